@@ -1,0 +1,186 @@
+#pragma once
+// Our data access layer over ODBC: a connection, bound parameters, recordsets
+// with every row fetched on open, fields with ADO type codes, update of the
+// current row, the tables schema rowset.
+//
+// Error model: every operation that talks to a driver throws db::Error on
+// failure, carrying the driver's own description. The system's classes above
+// (VBDbOper and friends) catch it at their boundary and report by result.
+// No driver handle or driver detail shows in this header.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace db {
+
+// A failure reported by the driver or by this layer.
+class Error : public std::runtime_error {
+public:
+    enum class Kind {
+        Driver,        // the driver or the server refused
+        ConnectionLost,// the link to the server is gone; the statement may have run
+        NotSent,       // the link was gone before the statement reached the server
+        Conversion,    // a bound value could not be converted to its kind
+        Usage,         // the layer was asked for something it cannot do
+    };
+    Error(Kind kind, QString description, QString sqlState = {}, int nativeCode = 0);
+
+    Kind kind() const { return m_kind; }
+    // What the user is shown: the driver's SQLSTATE and message, never a bare number.
+    const QString& description() const { return m_description; }
+    const QString& sqlState() const { return m_sqlState; }
+    int nativeCode() const { return m_nativeCode; }
+
+private:
+    Kind m_kind;
+    QString m_description;
+    QString m_sqlState;
+    int m_nativeCode;
+};
+
+// One statement parameter, bound to a positional '?'.
+struct Param {
+    enum class Kind { Text, Number, Date, Binary };
+    Kind kind = Kind::Text;
+    bool isNull = false;
+    QString text;        // Text, Number (decimal notation) and Date
+    QByteArray bytes;    // Binary
+    // For Text parameters: the ADO type code of the column the value is meant
+    // for, when the caller knows it (0 otherwise). Lets the layer hand the
+    // value to engines that will not convert a text themselves (a flag column
+    // on PostgreSQL takes "True" only as a boolean parameter).
+    int columnType = 0;
+
+    static Param textValue(const QString& t, int columnType = 0);
+    static Param numberValue(const QString& t);
+    static Param dateValue(const QString& t);
+    static Param binaryValue(const QByteArray& b);
+    static Param null(Kind k = Kind::Text);
+};
+using Params = QList<Param>;
+
+// ADO data type codes as the system knows them.
+namespace ado {
+constexpr int Empty = 0, SmallInt = 2, Integer = 3, Single = 4, Double = 5, Currency = 6,
+              Date = 7, BSTR = 8, Error = 10, Boolean = 11, Variant = 12, Decimal = 14,
+              TinyInt = 16, UnsignedTinyInt = 17, UnsignedSmallInt = 18, UnsignedInt = 19,
+              BigInt = 20, UnsignedBigInt = 21, GUID = 72, Binary = 128, Char = 129,
+              WChar = 130, Numeric = 131, DBDate = 133, DBTime = 134, DBTimeStamp = 135,
+              VarChar = 200, LongVarChar = 201, VarWChar = 202, LongVarWChar = 203,
+              VarBinary = 204, LongVarBinary = 205;
+}
+
+// Maps an ODBC SQL type, with the driver's type name for the cases where the
+// SQL type alone misleads (SQLite reports IMAGE as text), to an ADO type code.
+int adoTypeFromSql(int sqlType, const QString& typeName);
+
+enum class Engine { Unknown, SQLite, PostgreSQL, SqlServer, Access };
+
+class Recordset;
+struct ConnectionPrivate;
+struct RecordsetData;
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // 1 when open, 0 otherwise. Notices a connection the server has dropped.
+    int state() const;
+
+    // Taken for the next open. OLE DB style strings ("Provider=...") are
+    // translated to ODBC; anything else is used as an ODBC string as it stands.
+    void setConnectionString(const QString& s);
+    QString connectionString() const;
+    void setConnectionTimeout(int seconds);
+    int connectionTimeout() const;
+
+    void open();   // throws Error
+    void close() noexcept;
+
+    // Runs a statement; any result is released at once. throws Error
+    void execute(const QString& sql, const Params& params = {});
+
+    // The engine behind the open connection (Unknown when not open).
+    Engine engine() const;
+
+    // A table or column name written in the quoting the connected engine
+    // accepts: [name] where square brackets work, "name" otherwise.
+    QString quoteIdentifier(const QString& name) const;
+
+    // Number of statements sent to the server since the connection object was
+    // made (opens not counted). Benchmarks and tests read it.
+    qint64 statementsSent() const;
+
+private:
+    friend class Recordset;
+    std::unique_ptr<ConnectionPrivate> d;
+};
+
+// One column of a recordset's current row.
+class Field {
+public:
+    QString name() const;
+    int type() const;              // ADO type code
+    qint64 definedSize() const;
+    qint64 actualSize() const;     // bytes of the current value; throws at end of data
+    bool isNull() const;           // throws at end of data
+    QVariant value() const;        // null QVariant for null; throws at end of data
+    QByteArray getChunk(qint64 size) const; // whole content when size >= actual size
+    // The first append after a read (or after moving) replaces the content,
+    // later ones add to it. Written back by Recordset::update().
+    void appendChunk(const QByteArray& bytes);
+    void setValue(const QVariant& v);
+
+private:
+    friend class Recordset;
+    Field(std::shared_ptr<RecordsetData> data, int index);
+    std::shared_ptr<RecordsetData> d;
+    int m_index;
+};
+
+// Rows of a query, every one fetched when it opens. A default-made recordset
+// is not open (state 0). Copies share the same rows, as object variables do.
+class Recordset {
+public:
+    Recordset();
+    int state() const;   // 1 open, 0 not
+    void open(Connection& connection, const QString& source, const Params& params = {}); // throws Error
+    void close() noexcept;
+
+    bool eof() const;
+    void moveNext();
+    void moveFirst();
+    qint64 recordCount() const;
+
+    int fieldCount() const;
+    bool hasField(const QString& name) const;
+    Field field(int index) const;            // throws Error when there is none
+    Field field(const QString& name) const;  // throws Error when there is none
+
+    // Writes changed fields of the current row back. Needs a recordset opened
+    // over one table with a primary key; the row is found by its key and its
+    // changed columns' old values, so a row changed or removed meanwhile makes
+    // the update fail. throws Error
+    void update();
+
+    // Open the tables schema rowset of a connection: TABLE_NAME, TABLE_TYPE, ...
+    void openTablesSchema(Connection& connection); // throws Error
+
+private:
+    std::shared_ptr<RecordsetData> d;
+};
+
+// Writes a text to a file as UTF-8 with its byte-order mark. The file must not
+// exist. throws Error
+void saveUtf8TextStream(const QString& nativePath, const QString& text);
+
+} // namespace db

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds Quenmoor, starts what the tests need on loopback (a throwaway
+# PostgreSQL server), runs every test, and stops what it started.
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+
+./scripts/install-deps.sh
+
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/quenmoor-xdg.XXXXXX)}
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=offscreen
+
+preset=${QUENMOOR_PRESET:-release}
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"
+
+export QUENMOOR_PG_DIR=$root/build/pg-$$
+export QUENMOOR_PG_PORT=${QUENMOOR_PG_PORT:-55432}
+cleanup() {
+  ./scripts/pg-test-server.sh stop || true
+  rm -rf "$QUENMOOR_PG_DIR"
+}
+trap cleanup EXIT
+./scripts/pg-test-server.sh start
+
+# How the tests reach the server, and restart or stop it for reconnection cases.
+export QUENMOOR_TEST_PG="Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$QUENMOOR_PG_PORT;Database=quenmoor_test;Uid=quenmoor;Pwd={quenmoor-test};BoolsAsChar=0"
+export QUENMOOR_TEST_PG_CTL="$root/scripts/pg-test-server.sh"
+
+ctest --test-dir "build/$preset" --output-on-failure -j "$(nproc)" --timeout 600
+
+if [ -x tests/fuzz/run-fuzzers.sh ]; then
+  tests/fuzz/run-fuzzers.sh --seconds "${QUENMOOR_FUZZ_SECONDS:-20}"
+fi
