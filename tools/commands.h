@@ -1,0 +1,13 @@
+#pragma once
+// The commands of quenmoor-admin. Each takes the arguments after its name and
+// returns the process exit status: 0 on success, non-zero with a message on
+// stderr otherwise.
+
+#include <QStringList>
+
+namespace tools {
+
+int runInitDb(const QStringList& args);
+int runDemo(const QStringList& args);
+
+} // namespace tools

@@ -1,0 +1,50 @@
+// quenmoor-admin: sets a Quenmoor deployment up.
+#include "tools/commands.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+struct CommandEntry {
+    const char* name;
+    const char* summary;
+    int (*run)(const QStringList& args);
+};
+
+// One line per command; each lives in its own cmd_*.cpp.
+const CommandEntry kCommands[] = {
+    {"init-db", "create the tables (and with --sample the sample rows)", &tools::runInitDb},
+    {"demo", "make a ready demo folder on an embedded SQLite database", &tools::runDemo},
+};
+
+int usage(FILE* out)
+{
+    QTextStream s(out);
+    s << "usage: quenmoor-admin COMMAND [OPTIONS]\n\ncommands:\n";
+    for (const auto& c : kCommands)
+        s << "  " << QString::fromLatin1(c.name).leftJustified(14) << c.summary << "\n";
+    return out == stderr ? 2 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.isEmpty())
+        return usage(stderr);
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("help"))
+        return usage(stdout);
+    for (const auto& c : kCommands) {
+        if (name == QLatin1String(c.name))
+            return c.run(args);
+    }
+    QTextStream(stderr) << "quenmoor-admin: unknown command '" << name << "'\n";
+    return usage(stderr);
+}
