@@ -9,5 +9,8 @@ namespace tools {
 
 int runInitDb(const QStringList& args);
 int runDemo(const QStringList& args);
+int runEncipher(const QStringList& args);
+int runDecipher(const QStringList& args);
+int runWriteConfig(const QStringList& args);
 
 } // namespace tools

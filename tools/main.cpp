@@ -18,6 +18,9 @@ struct CommandEntry {
 const CommandEntry kCommands[] = {
     {"init-db", "create the tables (and with --sample the sample rows)", &tools::runInitDb},
     {"demo", "make a ready demo folder on an embedded SQLite database", &tools::runDemo},
+    {"encipher", "encipher standard input's lines under --key (or QUENMOOR_CONFIG_KEY)", &tools::runEncipher},
+    {"decipher", "decipher standard input's lines under --key (or QUENMOOR_CONFIG_KEY)", &tools::runDecipher},
+    {"write-config", "write DIR/Model/Config.ini; the password comes from standard input", &tools::runWriteConfig},
 };
 
 int usage(FILE* out)
