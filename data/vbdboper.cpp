@@ -1,0 +1,175 @@
+#include "data/vbdboper.h"
+
+#include "platform/messagebox.h"
+
+namespace {
+
+// Trims spaces only: the system's texts treat a tab as content.
+QString trimSpaces(const QString& s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && s[e - 1] == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
+bool isBlank(const QString& s) { return trimSpaces(s).isEmpty(); }
+
+// A statement whose first ten characters hold one of these words changes the
+// database and returns no rows.
+bool isCommand(const QString& firstTen)
+{
+    static const char* const words[] = {"insert", "update", "delete", "into", "alter",
+                                        "backup", "kill", "restore", "drop", "create"};
+    for (const char* w : words) {
+        if (firstTen.contains(QLatin1String(w)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+VBDbOper::VBDbOper()
+{
+    InitDataTypes();
+    InitOperationSymbols();
+}
+
+VBDbOper::~VBDbOper() { CloseDataBase(); }
+
+VBDbOper& VBDbOper::instance()
+{
+    static VBDbOper shared;
+    return shared;
+}
+
+void VBDbOper::ShowError(const QString& description)
+{
+    platform::showMessage(description, QStringLiteral("错误信息"), platform::MessageIcon::Error,
+                          platform::MessageButtons::Ok);
+}
+
+bool VBDbOper::OpenDataBase(const QString& ConnectionString, bool Prompt, bool LinkAgain)
+{
+    try {
+        if (LinkAgain) {
+            if (m_connection.state() == 1)
+                m_connection.close();
+        } else if (m_connection.state() == 1) {
+            if (isBlank(ConnectionString) || ConnectionString == m_lastConnectionString) {
+                m_state = true;
+                return true;
+            }
+            m_connection.close();
+        }
+        if (!isBlank(ConnectionString))
+            m_lastConnectionString = ConnectionString;
+        m_connection.setConnectionString(m_lastConnectionString);
+        m_connection.setConnectionTimeout(5);
+        m_connection.open();
+        m_state = true;
+        return true;
+    } catch (const db::Error& e) {
+        if (Prompt)
+            ShowError(e.description());
+        m_state = false;
+        return false;
+    }
+}
+
+bool VBDbOper::OpenDataBaseAccess(const QString& DataBasePath, const QString& DataBasePassword, bool Prompt)
+{
+    const QString s = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + DataBasePath
+        + QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database password=")
+        + (DataBasePassword.isEmpty() ? QStringLiteral("Null") : DataBasePassword);
+    return OpenDataBase(s, Prompt, false);
+}
+
+bool VBDbOper::OpenDataBaseFoxpro(const QString& DataBasePath, bool Prompt)
+{
+    const QString s = QStringLiteral("Provider=MSDASQL.1;Driver=Microsoft Visual Foxpro Driver;SourceDB=")
+        + DataBasePath + QStringLiteral(";SourceType=DBF");
+    return OpenDataBase(s, Prompt, false);
+}
+
+bool VBDbOper::OpenDataBaseOracle(const QString& DataSource, const QString& UserID, const QString& password,
+                                  bool Prompt)
+{
+    const QString s = QStringLiteral("Provider=OraOLEDB.Oracle.1;Password=") + password
+        + QStringLiteral(";Persist Security Info=True;User ID=") + UserID + QStringLiteral(";Data Source=")
+        + DataSource;
+    return OpenDataBase(s, Prompt, false);
+}
+
+bool VBDbOper::OpenDataBaseSqlServer(const QString& DataSource, const QString& UserID, const QString& password,
+                                     const QString& InitialCatalog, bool Prompt)
+{
+    const QString s = QStringLiteral("Provider=SQLOLEDB.1;Password=") + password
+        + QStringLiteral(";Persist Security Info=True;User ID=") + UserID + QStringLiteral(";Initial Catalog=")
+        + InitialCatalog + QStringLiteral(";Data Source=") + DataSource;
+    return OpenDataBase(s, Prompt, false);
+}
+
+void VBDbOper::CloseDataBase()
+{
+    if (m_connection.state() == 1)
+        m_connection.close();
+    m_state = false;
+}
+
+bool VBDbOper::Query(const QString& s, db::Recordset* myRs, bool Prompt, const db::Params& Params)
+{
+    if (!OpenDataBase(QString(), Prompt, false))
+        return false;
+    const QString lowered = s.toLower();
+    const bool command = isCommand(trimSpaces(lowered).left(10));
+    try {
+        if (command) {
+            m_connection.execute(s, Params);
+            return true;
+        }
+        db::Recordset fresh;
+        if (myRs)
+            *myRs = fresh;
+        const QString source = trimSpaces(lowered).startsWith(QLatin1String("select"))
+            ? s
+            : QStringLiteral("select * from ") + s;
+        fresh.open(m_connection, source, Params);
+        return true;
+    } catch (const db::Error& e) {
+        if (Prompt)
+            ShowError(e.description());
+        return false;
+    }
+}
+
+std::optional<db::Recordset> VBDbOper::QueryR(const QString& s, bool Prompt, const db::Params& Params)
+{
+    if (!OpenDataBase(QString(), Prompt, false))
+        return std::nullopt;
+    const QString lowered = s.toLower();
+    // Unlike Query, leading spaces count towards the ten characters here.
+    const bool command = isCommand(lowered.left(10));
+    try {
+        if (command) {
+            m_connection.execute(s, Params);
+            return std::nullopt;
+        }
+        const QString source = trimSpaces(lowered).startsWith(QLatin1String("select"))
+            ? s
+            : QStringLiteral("select * from ") + s;
+        db::Recordset rs;
+        rs.open(m_connection, source, Params);
+        return rs;
+    } catch (const db::Error& e) {
+        if (Prompt)
+            ShowError(e.description());
+        return std::nullopt;
+    }
+}
+
+QString VBDbOper::QuoteName(const QString& name) const { return m_connection.quoteIdentifier(name); }

@@ -1,0 +1,202 @@
+#include "platform/connection_p.h"
+
+namespace db {
+
+Error::Error(Kind kind, QString description, QString sqlState, int nativeCode)
+    : std::runtime_error(description.toStdString())
+    , m_kind(kind)
+    , m_description(std::move(description))
+    , m_sqlState(std::move(sqlState))
+    , m_nativeCode(nativeCode)
+{
+}
+
+Param Param::textValue(const QString& t, int columnType)
+{
+    Param p;
+    p.kind = Kind::Text;
+    p.text = t;
+    p.columnType = columnType;
+    return p;
+}
+
+Param Param::numberValue(const QString& t)
+{
+    Param p;
+    p.kind = Kind::Number;
+    p.text = t;
+    return p;
+}
+
+Param Param::dateValue(const QString& t)
+{
+    Param p;
+    p.kind = Kind::Date;
+    p.text = t;
+    return p;
+}
+
+Param Param::binaryValue(const QByteArray& b)
+{
+    Param p;
+    p.kind = Kind::Binary;
+    p.bytes = b;
+    return p;
+}
+
+Param Param::null(Kind k)
+{
+    Param p;
+    p.kind = k;
+    p.isNull = true;
+    return p;
+}
+
+int adoTypeFromSql(int sqlType, const QString& typeName)
+{
+    // SQLite reports its declared type names loosely (an IMAGE column comes
+    // as text, a BLOB as a short binary): the name decides for binary data.
+    const QString name = typeName.toUpper();
+    if (name.contains(QLatin1String("BLOB")) || name == QLatin1String("IMAGE") || name == QLatin1String("BYTEA")
+        || name.startsWith(QLatin1String("LONGVARBINARY")))
+        return ado::LongVarBinary;
+    if (name.startsWith(QLatin1String("VARBINARY")))
+        return ado::VarBinary;
+
+    switch (sqlType) {
+    case SQL_CHAR: return ado::Char;
+    case SQL_VARCHAR: return ado::VarChar;
+    case SQL_LONGVARCHAR: return ado::LongVarChar;
+    case SQL_WCHAR: return ado::WChar;
+    case SQL_WVARCHAR: return ado::VarWChar;
+    case SQL_WLONGVARCHAR: return ado::LongVarWChar;
+    case SQL_DECIMAL: return ado::Numeric;
+    case SQL_NUMERIC: return ado::Numeric;
+    case SQL_SMALLINT: return ado::SmallInt;
+    case SQL_INTEGER: return ado::Integer;
+    case SQL_REAL: return ado::Single;
+    case SQL_FLOAT: return ado::Double;
+    case SQL_DOUBLE: return ado::Double;
+    case SQL_BIT: return ado::Boolean;
+    case SQL_TINYINT: return ado::UnsignedTinyInt;
+    case SQL_BIGINT: return ado::BigInt;
+    case SQL_BINARY: return ado::Binary;
+    case SQL_VARBINARY: return ado::VarBinary;
+    case SQL_LONGVARBINARY: return ado::LongVarBinary;
+    case SQL_TYPE_DATE: case SQL_DATE: return ado::DBDate;
+    case SQL_TYPE_TIME: case SQL_TIME: return ado::DBTime;
+    case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP: return ado::DBTimeStamp;
+    case SQL_GUID: return ado::GUID;
+    default: return ado::Empty;
+    }
+}
+
+Connection::Connection() : d(std::make_unique<ConnectionPrivate>()) {}
+
+Connection::~Connection() { close(); }
+
+int Connection::state() const
+{
+    if (!d->connected)
+        return 0;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (odbc::succeeded(SQLGetConnectAttr(d->dbc.get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))
+        && dead == SQL_CD_TRUE) {
+        d->markLost();
+        return 0;
+    }
+    return 1;
+}
+
+void Connection::setConnectionString(const QString& s) { d->connectionString = s; }
+QString Connection::connectionString() const { return d->connectionString; }
+void Connection::setConnectionTimeout(int seconds) { d->timeout = seconds; }
+int Connection::connectionTimeout() const { return d->timeout; }
+
+void ConnectionPrivate::markLost() noexcept
+{
+    dbc.reset();
+    connected = false;
+}
+
+void ConnectionPrivate::open()
+{
+    markLost();
+    const odbc::OdbcTarget target = odbc::translateConnectionString(connectionString);
+    SQLHDBC raw = SQL_NULL_HDBC;
+    odbc::check(SQLAllocHandle(SQL_HANDLE_DBC, odbc::environment(), &raw), SQL_HANDLE_ENV,
+                odbc::environment(), "Making a connection");
+    odbc::Handle h(SQL_HANDLE_DBC, raw);
+    if (timeout > 0) {
+        SQLSetConnectAttr(raw, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeout)), 0);
+        SQLSetConnectAttr(raw, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeout)), 0);
+    }
+    QByteArray s = target.odbcString.toUtf8();
+    SQLCHAR out[1024];
+    SQLSMALLINT outLen = 0;
+    const SQLRETURN rc = SQLDriverConnectA(raw, nullptr, reinterpret_cast<SQLCHAR*>(s.data()), SQLSMALLINT(s.size()),
+                                           out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
+    if (!odbc::succeeded(rc)) {
+        Error e = odbc::makeError(SQL_HANDLE_DBC, raw, "Opening the connection", target.secret);
+        throw Error(Error::Kind::Driver, e.description(), e.sqlState(), e.nativeCode());
+    }
+    dbc = std::move(h);
+    connected = true;
+    engine = detectEngine();
+}
+
+Engine ConnectionPrivate::detectEngine() const
+{
+    SQLCHAR name[256] = {};
+    SQLSMALLINT len = 0;
+    if (!odbc::succeeded(SQLGetInfoA(dbc.get(), SQL_DBMS_NAME, name, sizeof name, &len)))
+        return Engine::Unknown;
+    const QString n = QString::fromUtf8(reinterpret_cast<const char*>(name)).toLower();
+    if (n.contains(QLatin1String("sqlite")))
+        return Engine::SQLite;
+    if (n.contains(QLatin1String("postgres")))
+        return Engine::PostgreSQL;
+    if (n.contains(QLatin1String("sql server")))
+        return Engine::SqlServer;
+    if (n.contains(QLatin1String("access")) || n.contains(QLatin1String("mdb")))
+        return Engine::Access;
+    return Engine::Unknown;
+}
+
+void Connection::open() { d->open(); }
+
+void Connection::close() noexcept { d->markLost(); }
+
+Engine Connection::engine() const { return d->connected ? d->engine : Engine::Unknown; }
+
+QString Connection::quoteIdentifier(const QString& name) const
+{
+    switch (d->engine) {
+    case Engine::SQLite:
+    case Engine::SqlServer:
+    case Engine::Access: {
+        QString n = name;
+        n.replace(QLatin1Char(']'), QLatin1String("]]"));
+        return QLatin1Char('[') + n + QLatin1Char(']');
+    }
+    default: {
+        QString n = name;
+        n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        return QLatin1Char('"') + n + QLatin1Char('"');
+    }
+    }
+}
+
+qint64 Connection::statementsSent() const { return d->statementsSent; }
+
+odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, bool fetch)
+{
+    return withConnection([&](SQLHDBC h) { return odbc::run(h, sql, params, fetch); });
+}
+
+void Connection::execute(const QString& sql, const Params& params)
+{
+    d->run(sql, params, false);
+}
+
+} // namespace db

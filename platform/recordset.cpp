@@ -1,0 +1,362 @@
+#include "platform/connection_p.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace db {
+
+struct RecordsetData {
+    bool open = false;
+    std::vector<odbc::Column> columns;
+    std::vector<odbc::Row> rows;
+    size_t pos = 0;
+    Connection* connection = nullptr;  // outlives the recordset (it is the run's one connection)
+    QString table;                     // the one table the source reads, when it reads one
+
+    // Pending changes of the current row, by column; written by update().
+    std::vector<std::optional<QVariant>> changes;
+    // Per column: the next append replaces the content (true after a read or a move).
+    std::vector<bool> appendReplaces;
+    std::vector<qint64> chunkOffset;
+
+    void resetRowState()
+    {
+        changes.assign(columns.size(), std::nullopt);
+        appendReplaces.assign(columns.size(), true);
+        chunkOffset.assign(columns.size(), 0);
+    }
+    bool atEnd() const { return pos >= rows.size(); }
+    const QVariant& cell(int i) const
+    {
+        if (!open)
+            throw Error(Error::Kind::Usage, QStringLiteral("The recordset is not open."));
+        if (atEnd())
+            throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
+        if (changes[size_t(i)])
+            return *changes[size_t(i)];
+        return rows[pos][size_t(i)];
+    }
+};
+
+namespace {
+
+QString unquote(QString name)
+{
+    name = name.trimmed();
+    if (name.size() >= 2
+        && ((name.front() == QLatin1Char('[') && name.back() == QLatin1Char(']'))
+            || (name.front() == QLatin1Char('"') && name.back() == QLatin1Char('"'))
+            || (name.front() == QLatin1Char('`') && name.back() == QLatin1Char('`'))))
+        return name.mid(1, name.size() - 2);
+    return name;
+}
+
+// The table of "select ... from TABLE [where ...]" when the source reads one table.
+QString singleTable(const QString& source)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*select\s.+?\sfrom\s+(\[[^\]]+\]|"[^"]+"|[^\s,;()]+)\s*(?:$|where\s|order\s))"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(source);
+    return m.hasMatch() ? unquote(m.captured(1)) : QString();
+}
+
+bool isNumber(int ado)
+{
+    switch (ado) {
+    case ado::TinyInt: case ado::SmallInt: case ado::Integer: case ado::BigInt:
+    case ado::UnsignedTinyInt: case ado::UnsignedSmallInt: case ado::UnsignedInt: case ado::UnsignedBigInt:
+    case ado::Single: case ado::Double: case ado::Currency: case ado::Decimal: case ado::Numeric:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDate(int ado)
+{
+    return ado == ado::Date || ado == ado::DBDate || ado == ado::DBTime || ado == ado::DBTimeStamp;
+}
+
+bool isBinary(int ado)
+{
+    return ado == ado::Binary || ado == ado::VarBinary || ado == ado::LongVarBinary;
+}
+
+QVariant typed(const QVariant& raw, int ado)
+{
+    if (raw.isNull() || raw.typeId() == QMetaType::QByteArray)
+        return raw;
+    const QString t = raw.toString();
+    if (ado == ado::Boolean) {
+        const QString l = t.trimmed().toLower();
+        if (l == QLatin1String("1") || l == QLatin1String("t") || l == QLatin1String("true"))
+            return true;
+        if (l == QLatin1String("0") || l == QLatin1String("f") || l == QLatin1String("false"))
+            return false;
+        return t;
+    }
+    bool ok = false;
+    switch (ado) {
+    case ado::TinyInt: case ado::SmallInt: case ado::Integer: case ado::BigInt:
+    case ado::UnsignedTinyInt: case ado::UnsignedSmallInt: case ado::UnsignedInt: case ado::UnsignedBigInt: {
+        const qlonglong v = t.toLongLong(&ok);
+        return ok ? QVariant(v) : QVariant(t);
+    }
+    case ado::Single: case ado::Double: {
+        const double v = t.toDouble(&ok);
+        return ok ? QVariant(v) : QVariant(t);
+    }
+    default:
+        return t;
+    }
+}
+
+// A parameter that carries value v into (or compares it with) a column of type ado.
+Param paramFor(const QVariant& v, int ado)
+{
+    if (isBinary(ado))
+        return v.isNull() ? Param::null(Param::Kind::Binary) : Param::binaryValue(v.toByteArray());
+    if (isNumber(ado))
+        return v.isNull() ? Param::null(Param::Kind::Number) : Param::numberValue(v.toString());
+    if (isDate(ado))
+        return v.isNull() ? Param::null(Param::Kind::Date) : Param::dateValue(v.toString());
+    if (v.isNull()) {
+        Param p = Param::null(Param::Kind::Text);
+        p.columnType = ado;
+        return p;
+    }
+    if (ado == ado::Boolean && v.typeId() == QMetaType::Bool)
+        return Param::textValue(v.toBool() ? QStringLiteral("true") : QStringLiteral("false"), ado);
+    return Param::textValue(v.toString(), ado);
+}
+
+} // namespace
+
+Recordset::Recordset() : d(std::make_shared<RecordsetData>()) {}
+
+int Recordset::state() const { return d->open ? 1 : 0; }
+
+void Recordset::open(Connection& connection, const QString& source, const Params& params)
+{
+    odbc::Result r = connection.d->run(source, params, true);
+    d->columns = std::move(r.columns);
+    d->rows = std::move(r.rows);
+    d->pos = 0;
+    d->connection = &connection;
+    d->table = singleTable(source);
+    d->open = true;
+    d->resetRowState();
+}
+
+void Recordset::openTablesSchema(Connection& connection)
+{
+    odbc::Result r = connection.d->withConnection([](SQLHDBC h) {
+        SQLHSTMT raw = SQL_NULL_HSTMT;
+        odbc::check(SQLAllocHandle(SQL_HANDLE_STMT, h, &raw), SQL_HANDLE_DBC, h, "Preparing a statement");
+        odbc::Handle stmt(SQL_HANDLE_STMT, raw);
+        odbc::check(SQLTablesA(raw, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), SQL_HANDLE_STMT, raw,
+                    "Reading the tables schema");
+        odbc::Result out;
+        odbc::fetchAll(raw, out);
+        return out;
+    });
+    d->columns = std::move(r.columns);
+    d->rows = std::move(r.rows);
+    d->pos = 0;
+    d->connection = &connection;
+    d->table.clear();
+    d->open = true;
+    d->resetRowState();
+}
+
+void Recordset::close() noexcept
+{
+    d->open = false;
+    d->rows.clear();
+    d->columns.clear();
+    d->pos = 0;
+}
+
+bool Recordset::eof() const { return !d->open || d->atEnd(); }
+
+void Recordset::moveNext()
+{
+    if (!d->open || d->atEnd())
+        throw Error(Error::Kind::Usage, QStringLiteral("Cannot move past the end of the recordset."));
+    ++d->pos;
+    d->resetRowState();
+}
+
+void Recordset::moveFirst()
+{
+    d->pos = 0;
+    d->resetRowState();
+}
+
+qint64 Recordset::recordCount() const { return d->open ? qint64(d->rows.size()) : -1; }
+
+int Recordset::fieldCount() const { return int(d->columns.size()); }
+
+bool Recordset::hasField(const QString& name) const
+{
+    for (const auto& c : d->columns) {
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+Field Recordset::field(int index) const
+{
+    if (index < 0 || index >= int(d->columns.size()))
+        throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no field number %1.").arg(index));
+    return Field(d, index);
+}
+
+Field Recordset::field(const QString& name) const
+{
+    for (size_t i = 0; i < d->columns.size(); ++i) {
+        if (d->columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return Field(d, int(i));
+    }
+    throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no field named %1.").arg(name));
+}
+
+void Recordset::update()
+{
+    if (!d->open || d->atEnd())
+        throw Error(Error::Kind::Usage, QStringLiteral("There is no current row to update."));
+    bool anyChange = false;
+    for (const auto& c : d->changes)
+        anyChange = anyChange || c.has_value();
+    if (!anyChange)
+        return;
+    if (d->table.isEmpty())
+        throw Error(Error::Kind::Usage, QStringLiteral("This recordset cannot be updated: it does not read exactly one table."));
+
+    Connection& conn = *d->connection;
+    const QString table = d->table;
+    // The table's key, from the driver's catalogue.
+    odbc::Result keys = conn.d->withConnection([&](SQLHDBC h) {
+        SQLHSTMT raw = SQL_NULL_HSTMT;
+        odbc::check(SQLAllocHandle(SQL_HANDLE_STMT, h, &raw), SQL_HANDLE_DBC, h, "Preparing a statement");
+        odbc::Handle stmt(SQL_HANDLE_STMT, raw);
+        QByteArray t = table.toUtf8();
+        odbc::check(SQLPrimaryKeysA(raw, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(t.data()), SQLSMALLINT(t.size())),
+                    SQL_HANDLE_STMT, raw, "Reading the table's primary key");
+        odbc::Result out;
+        odbc::fetchAll(raw, out);
+        return out;
+    });
+    QStringList keyColumns;
+    for (const odbc::Row& row : keys.rows) {
+        if (row.size() > 3 && !row[3].isNull())
+            keyColumns << row[3].toString();
+    }
+    if (keyColumns.isEmpty())
+        throw Error(Error::Kind::Usage,
+                    QStringLiteral("This recordset cannot be updated: table %1 has no primary key.").arg(table));
+
+    QStringList sets;
+    QStringList where;
+    Params params;
+    Params whereParams;
+    const odbc::Row& old = d->rows[d->pos];
+    auto addCondition = [&](size_t i) {
+        const QString col = conn.quoteIdentifier(d->columns[i].name);
+        if (old[i].isNull()) {
+            where << col + QStringLiteral(" IS NULL");
+        } else {
+            where << col + QStringLiteral(" = ?");
+            whereParams << paramFor(typed(old[i], d->columns[i].adoType), d->columns[i].adoType);
+        }
+    };
+    for (size_t i = 0; i < d->columns.size(); ++i) {
+        const bool isKey = keyColumns.contains(d->columns[i].name, Qt::CaseInsensitive);
+        if (d->changes[i]) {
+            sets << conn.quoteIdentifier(d->columns[i].name) + QStringLiteral(" = ?");
+            params << paramFor(*d->changes[i], d->columns[i].adoType);
+            // A changed column that someone else changed meanwhile makes the
+            // update fail; long binary values are not compared.
+            if (!isKey && !d->columns[i].binary)
+                addCondition(i);
+        }
+        if (isKey)
+            addCondition(i);
+    }
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(conn.quoteIdentifier(table), sets.join(QStringLiteral(", ")),
+                                 where.join(QStringLiteral(" AND ")));
+    params << whereParams;
+    odbc::Result r = conn.d->run(sql, params, false);
+    if (r.rowsAffected == 0)
+        throw Error(Error::Kind::Driver,
+                    QStringLiteral("The row could not be updated: it was changed or removed since it was read."));
+    for (size_t i = 0; i < d->columns.size(); ++i) {
+        if (d->changes[i])
+            d->rows[d->pos][i] = *d->changes[i];
+    }
+    d->resetRowState();
+}
+
+Field::Field(std::shared_ptr<RecordsetData> data, int index) : d(std::move(data)), m_index(index) {}
+
+QString Field::name() const { return d->columns[size_t(m_index)].name; }
+int Field::type() const { return d->columns[size_t(m_index)].adoType; }
+qint64 Field::definedSize() const { return qint64(d->columns[size_t(m_index)].size); }
+
+qint64 Field::actualSize() const
+{
+    const QVariant& v = d->cell(m_index);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray().size();
+    return v.toString().size();
+}
+
+bool Field::isNull() const { return d->cell(m_index).isNull(); }
+
+QVariant Field::value() const
+{
+    return typed(d->cell(m_index), type());
+}
+
+QByteArray Field::getChunk(qint64 size) const
+{
+    const QVariant& v = d->cell(m_index);
+    d->appendReplaces[size_t(m_index)] = true;
+    if (v.isNull() || size <= 0)
+        return {};
+    const QByteArray all = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+    qint64& offset = d->chunkOffset[size_t(m_index)];
+    const QByteArray piece = all.mid(offset, size);
+    offset += piece.size();
+    return piece;
+}
+
+void Field::appendChunk(const QByteArray& bytes)
+{
+    const size_t i = size_t(m_index);
+    if (d->atEnd())
+        throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
+    if (d->appendReplaces[i] || !d->changes[i]) {
+        d->changes[i] = QVariant(bytes);
+        d->appendReplaces[i] = false;
+        return;
+    }
+    QByteArray now = d->changes[i]->toByteArray();
+    now.append(bytes);
+    d->changes[i] = QVariant(now);
+}
+
+void Field::setValue(const QVariant& v)
+{
+    if (d->atEnd())
+        throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
+    d->changes[size_t(m_index)] = v;
+}
+
+} // namespace db

@@ -1,0 +1,275 @@
+#include "platform/statement_p.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <cstring>
+#include <deque>
+
+namespace db::odbc {
+
+namespace {
+
+// Storage that must outlive SQLExecDirect: parameter buffers and their indicators.
+struct Bound {
+    std::deque<QByteArray> buffers;
+    std::deque<SQL_TIMESTAMP_STRUCT> stamps;
+    std::deque<qint64> integers;
+    std::deque<double> doubles;
+    std::deque<unsigned char> bits;
+    std::deque<SQLLEN> indicators;
+};
+
+Error conversionError(const QString& text, const char* kind)
+{
+    return Error(Error::Kind::Conversion,
+                 QStringLiteral("The value \"%1\" cannot be converted to %2.").arg(text, QLatin1String(kind)));
+}
+
+// SQL Server converts these texts to a flag: true, false, a number (non-zero
+// is true) and the empty text (false), ignoring surrounding blanks and case.
+bool flagFromText(const QString& text, bool* ok)
+{
+    const QString t = text.trimmed().toLower();
+    *ok = true;
+    if (t.isEmpty() || t == QLatin1String("false"))
+        return false;
+    if (t == QLatin1String("true"))
+        return true;
+    const double d = t.toDouble(ok);
+    return *ok && d != 0.0;
+}
+
+bool parseDate(const QString& text, SQL_TIMESTAMP_STRUCT* out)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*(\d{4})\s*[-/.年]\s*(\d{1,2})\s*[-/.月]\s*(\d{1,2})\s*日?(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,9}))?)?)?\s*$)"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date.isValid())
+        return false;
+    const int h = m.captured(4).toInt(), mi = m.captured(5).toInt(), s = m.captured(6).toInt();
+    if (!QTime::isValid(h, mi, s))
+        return false;
+    std::memset(out, 0, sizeof *out);
+    out->year = SQLSMALLINT(date.year());
+    out->month = SQLUSMALLINT(date.month());
+    out->day = SQLUSMALLINT(date.day());
+    out->hour = SQLUSMALLINT(h);
+    out->minute = SQLUSMALLINT(mi);
+    out->second = SQLUSMALLINT(s);
+    if (!m.captured(7).isEmpty())
+        out->fraction = SQLUINTEGER(m.captured(7).leftJustified(9, QLatin1Char('0')).toUInt());
+    return true;
+}
+
+// The SQL type a null is sent as, from the column it is meant for.
+SQLSMALLINT sqlTypeForNull(const Param& p)
+{
+    switch (p.kind) {
+    case Param::Kind::Number: return SQL_DOUBLE;
+    case Param::Kind::Date: return SQL_TYPE_TIMESTAMP;
+    case Param::Kind::Binary: return SQL_LONGVARBINARY;
+    case Param::Kind::Text: break;
+    }
+    switch (p.columnType) {
+    case ado::Boolean: return SQL_BIT;
+    case ado::TinyInt: case ado::SmallInt: case ado::Integer: case ado::BigInt:
+    case ado::UnsignedTinyInt: case ado::UnsignedSmallInt: case ado::UnsignedInt: case ado::UnsignedBigInt:
+        return SQL_INTEGER;
+    case ado::Single: case ado::Double: case ado::Currency: case ado::Decimal: case ado::Numeric:
+        return SQL_DOUBLE;
+    case ado::Date: case ado::DBDate: case ado::DBTime: case ado::DBTimeStamp:
+        return SQL_TYPE_TIMESTAMP;
+    case ado::Binary: case ado::VarBinary: case ado::LongVarBinary:
+        return SQL_LONGVARBINARY;
+    default:
+        return SQL_VARCHAR;
+    }
+}
+
+SQLSMALLINT cTypeFor(SQLSMALLINT sqlType)
+{
+    switch (sqlType) {
+    case SQL_BIT: return SQL_C_BIT;
+    case SQL_INTEGER: return SQL_C_SBIGINT;
+    case SQL_DOUBLE: return SQL_C_DOUBLE;
+    case SQL_TYPE_TIMESTAMP: return SQL_C_TYPE_TIMESTAMP;
+    case SQL_LONGVARBINARY: return SQL_C_BINARY;
+    default: return SQL_C_CHAR;
+    }
+}
+
+void bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
+{
+    SQLLEN& ind = b.indicators.emplace_back(0);
+    auto bind = [&](SQLSMALLINT cType, SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits,
+                    SQLPOINTER data, SQLLEN bufLen) {
+        check(SQLBindParameter(stmt, n, SQL_PARAM_INPUT, cType, sqlType, size, digits, data, bufLen, &ind),
+              SQL_HANDLE_STMT, stmt, "Binding a parameter");
+    };
+
+    if (p.isNull) {
+        const SQLSMALLINT sqlType = sqlTypeForNull(p);
+        ind = SQL_NULL_DATA;
+        bind(cTypeFor(sqlType), sqlType, sqlType == SQL_TYPE_TIMESTAMP ? 19 : 1, 0, nullptr, 0);
+        return;
+    }
+
+    switch (p.kind) {
+    case Param::Kind::Text: {
+        if (p.columnType == ado::Boolean) {
+            bool ok = false;
+            const bool flag = flagFromText(p.text, &ok);
+            if (!ok)
+                throw conversionError(p.text, "a flag");
+            unsigned char& bit = b.bits.emplace_back(flag ? 1 : 0);
+            bind(SQL_C_BIT, SQL_BIT, 1, 0, &bit, 1);
+            return;
+        }
+        QByteArray& buf = b.buffers.emplace_back(p.text.toUtf8());
+        ind = SQLLEN(buf.size());
+        const SQLSMALLINT sqlType = buf.size() > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR;
+        bind(SQL_C_CHAR, sqlType, SQLULEN(qMax<qsizetype>(buf.size(), 1)), 0, buf.data(), SQLLEN(buf.size()));
+        return;
+    }
+    case Param::Kind::Number: {
+        static const QRegularExpression integer(QStringLiteral(R"(^\s*[+-]?\d{1,18}\s*$)"));
+        static const QRegularExpression decimal(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
+        if (integer.match(p.text).hasMatch()) {
+            qint64& v = b.integers.emplace_back(p.text.trimmed().toLongLong());
+            bind(SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &v, 0);
+            return;
+        }
+        if (!decimal.match(p.text).hasMatch())
+            throw conversionError(p.text, "a number");
+        bool ok = false;
+        double& d = b.doubles.emplace_back(p.text.trimmed().toDouble(&ok));
+        if (!ok)
+            throw conversionError(p.text, "a number");
+        bind(SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &d, 0);
+        return;
+    }
+    case Param::Kind::Date: {
+        SQL_TIMESTAMP_STRUCT& ts = b.stamps.emplace_back();
+        if (!parseDate(p.text, &ts))
+            throw conversionError(p.text, "a date");
+        bind(SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &ts, sizeof ts);
+        return;
+    }
+    case Param::Kind::Binary: {
+        QByteArray& buf = b.buffers.emplace_back(p.bytes);
+        ind = SQLLEN(buf.size());
+        bind(SQL_C_BINARY, SQL_LONGVARBINARY, SQLULEN(qMax<qsizetype>(buf.size(), 1)), 0,
+             buf.data(), SQLLEN(buf.size()));
+        return;
+    }
+    }
+}
+
+QString describeString(SQLHSTMT stmt, SQLUSMALLINT col, SQLUSMALLINT field)
+{
+    SQLCHAR buf[512] = {};
+    SQLSMALLINT len = 0;
+    if (!succeeded(SQLColAttributeA(stmt, col, field, buf, sizeof buf, &len, nullptr)))
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(buf));
+}
+
+// Reads one cell whole, in pieces as the driver hands them over.
+QVariant readCell(SQLHSTMT stmt, SQLUSMALLINT col, bool binary)
+{
+    const SQLSMALLINT cType = binary ? SQL_C_BINARY : SQL_C_CHAR;
+    const int terminator = binary ? 0 : 1;
+    QByteArray all;
+    char buf[16384];
+    for (;;) {
+        SQLLEN ind = 0;
+        SQLRETURN rc = SQLGetData(stmt, col, cType, buf, sizeof buf, &ind);
+        if (rc == SQL_NO_DATA)
+            break;
+        check(rc, SQL_HANDLE_STMT, stmt, "Reading a field");
+        if (ind == SQL_NULL_DATA)
+            return {};
+        const bool truncated = rc == SQL_SUCCESS_WITH_INFO
+            && (ind == SQL_NO_TOTAL || ind > SQLLEN(sizeof buf) - terminator);
+        if (truncated) {
+            all.append(buf, qsizetype(sizeof buf) - terminator);
+            continue;
+        }
+        all.append(buf, qsizetype(ind));
+        break;
+    }
+    if (binary)
+        return all;
+    return QString::fromUtf8(all);
+}
+
+} // namespace
+
+void fetchAll(SQLHSTMT stmt, Result& out)
+{
+    SQLSMALLINT count = 0;
+    check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt, "Reading the result's columns");
+    if (count <= 0)
+        return;
+    out.columns.resize(size_t(count));
+    for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
+        Column& c = out.columns[i - 1];
+        SQLCHAR name[512] = {};
+        SQLSMALLINT nameLen = 0, nullable = 0;
+        check(SQLDescribeColA(stmt, i, name, sizeof name, &nameLen, &c.sqlType, &c.size, &c.decimals, &nullable),
+              SQL_HANDLE_STMT, stmt, "Describing a column");
+        c.name = QString::fromUtf8(reinterpret_cast<const char*>(name));
+        c.typeName = describeString(stmt, i, SQL_DESC_TYPE_NAME);
+        c.baseTable = describeString(stmt, i, SQL_DESC_BASE_TABLE_NAME);
+        c.adoType = adoTypeFromSql(c.sqlType, c.typeName);
+        c.binary = c.adoType == ado::Binary || c.adoType == ado::VarBinary || c.adoType == ado::LongVarBinary;
+    }
+    for (;;) {
+        SQLRETURN rc = SQLFetch(stmt);
+        if (rc == SQL_NO_DATA)
+            break;
+        check(rc, SQL_HANDLE_STMT, stmt, "Fetching a row");
+        Row row;
+        row.reserve(size_t(count));
+        for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i)
+            row.push_back(readCell(stmt, i, out.columns[i - 1].binary));
+        out.rows.push_back(std::move(row));
+    }
+}
+
+Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch)
+{
+    SQLHSTMT raw = SQL_NULL_HSTMT;
+    check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &raw), SQL_HANDLE_DBC, dbc, "Preparing a statement");
+    Handle stmt(SQL_HANDLE_STMT, raw);
+
+    Bound bound;
+    for (qsizetype i = 0; i < params.size(); ++i)
+        bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound);
+
+    QByteArray text = sql.toUtf8();
+    SQLRETURN rc = SQLExecDirectA(raw, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
+    check(rc, SQL_HANDLE_STMT, raw, "Running a statement", {}, true);
+
+    Result out;
+    if (rc != SQL_NO_DATA) {
+        SQLLEN affected = -1;
+        if (succeeded(SQLRowCount(raw, &affected)))
+            out.rowsAffected = affected;
+        if (fetch)
+            fetchAll(raw, out);
+    } else {
+        out.rowsAffected = 0;
+    }
+    // Any further results are released with the statement.
+    SQLFreeStmt(raw, SQL_CLOSE);
+    return out;
+}
+
+} // namespace db::odbc
