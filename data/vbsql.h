@@ -1,0 +1,63 @@
+#pragma once
+// VBSQL: the record builder. It holds one record under construction (the data
+// access object it is meant for, a table, an update condition, a debar-me
+// condition and ordered column/value pairs, all as texts) and hands it to
+// VBDbOper's statement generation as an INSERT, an UPDATE or a duplicate test.
+// The query operations neither consume nor reset the record. QueryDelete
+// stands apart and asks before it deletes.
+//
+// Error model: statement failures are reported by VBDbOper (one "错误信息" box,
+// the builder always passing Prompt true) and come back as false. AddRecord
+// throws std::overflow_error past 32,768 pairs.
+
+#include "data/vbdboper.h"
+
+#include <QString>
+#include <QStringList>
+
+class VBSQL {
+public:
+    VBSQL() = default;
+    VBSQL(const VBSQL&) = delete;
+    VBSQL& operator=(const VBSQL&) = delete;
+
+    // The shared builder of the process, made on first use.
+    static VBSQL& instance();
+
+    // Starts an empty record for pTableName on pVBDbOper (not owned; it must
+    // outlive the record).
+    void NewRecords(VBDbOper& pVBDbOper, const QString& pTableName, const BoundCondition& pCondition = {},
+                    const BoundCondition& pDebarMeCondition = {});
+    // Appends one pair. The index is a signed 16-bit value: past index 32,767
+    // it throws std::overflow_error and the record is unchanged.
+    void AddRecord(const QString& pField, const QString& pValue);
+
+    // Each is false before the first NewRecords (there is no data access object).
+    bool QueryInsert();
+    bool QueryUpdate();
+    // True when a row, other than those the debar-me condition leaves out,
+    // holds the record's values in every listed column.
+    bool EqualRecord(const QStringList& CantnEqualFeilds);
+
+    // Deletes the rows of pTableName that satisfy pWhere (every row when it is
+    // blank), after a Yes to the question when Prompt is true. Does not touch
+    // the record.
+    bool QueryDelete(VBDbOper& pVBDbOper, const QString& pTableName, const BoundCondition& pWhere = {},
+                     bool Prompt = true);
+
+    const QStringList& Fields() const { return mField; }
+    const QStringList& Values() const { return mValue; }
+    qint16 LastIndex() const { return mLastIndex; }
+    QString TableName() const { return mTableName; }
+    const BoundCondition& Condition() const { return mCondition; }
+    const BoundCondition& DebarMeCondition() const { return mDebarMeCondition; }
+
+private:
+    VBDbOper* mVBDbOper = nullptr;
+    QString mTableName;
+    QStringList mField;
+    QStringList mValue;
+    qint16 mLastIndex = -1;
+    BoundCondition mCondition;
+    BoundCondition mDebarMeCondition;
+};
