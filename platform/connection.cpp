@@ -171,10 +171,12 @@ Engine Connection::engine() const { return d->connected ? d->engine : Engine::Un
 
 QString Connection::quoteIdentifier(const QString& name) const
 {
-    switch (d->engine) {
-    case Engine::SQLite:
+    // SQLite takes square brackets but has no way to write a ']' inside them.
+    const bool brackets = d->engine == Engine::SqlServer || d->engine == Engine::Access
+        || (d->engine == Engine::SQLite && !name.contains(QLatin1Char(']')));
+    switch (brackets ? Engine::SqlServer : Engine::PostgreSQL) {
     case Engine::SqlServer:
-    case Engine::Access: {
+    {
         QString n = name;
         n.replace(QLatin1Char(']'), QLatin1String("]]"));
         return QLatin1Char('[') + n + QLatin1Char(']');

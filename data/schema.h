@@ -1,0 +1,22 @@
+#pragma once
+// The system's tables and sample rows, kept in db/ and built into the program.
+
+#include "platform/db.h"
+
+#include <QString>
+#include <QStringList>
+
+class VBDbOper;
+
+namespace schema {
+
+// The statements that create the tables on an engine (SQLite, PostgreSQL,
+// SQL Server), and with sample the sample rows after them. Every statement
+// leaves an existing table or row alone, so running them twice changes nothing.
+QStringList statements(db::Engine engine, bool sample);
+
+// Runs those statements on db's open connection. On failure returns false
+// with the database's description in *error.
+bool create(VBDbOper& db, bool sample, QString* error);
+
+} // namespace schema

@@ -1,0 +1,103 @@
+-- Quenmoor tables on SQL Server.
+-- Statements end with a semicolon at the end of a line. Running the file again changes nothing.
+
+-- One row per applicant, keyed by the ID-card number he registered with.
+IF OBJECT_ID(N'考生', N'U') IS NULL
+CREATE TABLE [考生] (
+    [身份证号码] NVARCHAR(50) NOT NULL PRIMARY KEY,
+    [登录密码] NVARCHAR(255) NULL,
+    [姓名] NVARCHAR(100) NULL,
+    [性别] NVARCHAR(100) NULL,
+    [民族] NVARCHAR(100) NULL,
+    [婚否] NVARCHAR(100) NULL,
+    [政治面貌] NVARCHAR(100) NULL,
+    [出生日期] NVARCHAR(100) NULL,
+    [手机号码] NVARCHAR(100) NULL,
+    [EMail] NVARCHAR(200) NULL,
+    [户口所在地] NVARCHAR(200) NULL,
+    [照片] VARBINARY(MAX) NULL,
+    [应聘岗位] NVARCHAR(100) NULL,
+    [试卷语言] NVARCHAR(100) NULL,
+    [毕业院校] NVARCHAR(200) NULL,
+    [毕业时间] NVARCHAR(100) NULL,
+    [毕业证号] NVARCHAR(100) NULL,
+    [教育类别] NVARCHAR(100) NULL,
+    [学历] NVARCHAR(100) NULL,
+    [学位] NVARCHAR(100) NULL,
+    [专业] NVARCHAR(100) NULL,
+    [方向] NVARCHAR(100) NULL,
+    [外语水平] NVARCHAR(100) NULL,
+    [计算机水平] NVARCHAR(100) NULL,
+    [蒙语水平] NVARCHAR(100) NULL,
+    [专业技术资格取得时间] NVARCHAR(100) NULL,
+    [所服务基层项目] NVARCHAR(100) NULL,
+    [是否为退役大学生士兵] NVARCHAR(100) NULL,
+    [执业资格] NVARCHAR(100) NULL,
+    [工作年限] NVARCHAR(100) NULL,
+    [爱好特长] NVARCHAR(1000) NULL,
+    [何年何月至何年何月11] NVARCHAR(100) NULL,
+    [何年何月至何年何月12] NVARCHAR(100) NULL,
+    [何年何月至何年何月13] NVARCHAR(100) NULL,
+    [何年何月至何年何月14] NVARCHAR(100) NULL,
+    [何年何月至何年何月15] NVARCHAR(100) NULL,
+    [在何地上学1] NVARCHAR(100) NULL,
+    [在何地上学2] NVARCHAR(100) NULL,
+    [在何地上学3] NVARCHAR(100) NULL,
+    [在何地上学4] NVARCHAR(100) NULL,
+    [在何地上学5] NVARCHAR(100) NULL,
+    [证明人11] NVARCHAR(100) NULL,
+    [证明人12] NVARCHAR(100) NULL,
+    [证明人13] NVARCHAR(100) NULL,
+    [证明人14] NVARCHAR(100) NULL,
+    [证明人15] NVARCHAR(100) NULL,
+    [何年何月至何年何月21] NVARCHAR(100) NULL,
+    [何年何月至何年何月22] NVARCHAR(100) NULL,
+    [何年何月至何年何月23] NVARCHAR(100) NULL,
+    [何年何月至何年何月24] NVARCHAR(100) NULL,
+    [何年何月至何年何月25] NVARCHAR(100) NULL,
+    [在何地工作1] NVARCHAR(100) NULL,
+    [在何地工作2] NVARCHAR(100) NULL,
+    [在何地工作3] NVARCHAR(100) NULL,
+    [在何地工作4] NVARCHAR(100) NULL,
+    [在何地工作5] NVARCHAR(100) NULL,
+    [担任职务1] NVARCHAR(100) NULL,
+    [担任职务2] NVARCHAR(100) NULL,
+    [担任职务3] NVARCHAR(100) NULL,
+    [担任职务4] NVARCHAR(100) NULL,
+    [担任职务5] NVARCHAR(100) NULL,
+    [证明人21] NVARCHAR(100) NULL,
+    [证明人22] NVARCHAR(100) NULL,
+    [证明人23] NVARCHAR(100) NULL,
+    [证明人24] NVARCHAR(100) NULL,
+    [证明人25] NVARCHAR(100) NULL,
+    [奖惩情况] NVARCHAR(4000) NULL,
+    [审核] BIT NULL DEFAULT 0,
+    [通过] BIT NULL DEFAULT 0,
+    [理由] NVARCHAR(1000) NULL,
+    [打印] BIT NULL DEFAULT 0,
+    [考场编号] INTEGER NULL,
+    [座位号] INTEGER NULL
+);
+
+-- Examination parameters: 考试日期, 考试时间, 考试状态. The name is not a key.
+IF OBJECT_ID(N'参数', N'U') IS NULL
+CREATE TABLE [参数] (
+    [名称] NVARCHAR(50) NULL,
+    [值] NVARCHAR(200) NULL
+);
+
+-- Entries of the drop-down lists: 字段 is the column a list stands for, 编号 orders its entries.
+IF OBJECT_ID(N'词典', N'U') IS NULL
+CREATE TABLE [词典] (
+    [字段] NVARCHAR(50) NOT NULL,
+    [值] NVARCHAR(100) NULL,
+    [编号] INTEGER NOT NULL
+);
+
+-- Examination rooms; 考生.考场编号 refers to 编号.
+IF OBJECT_ID(N'考场', N'U') IS NULL
+CREATE TABLE [考场] (
+    [编号] INTEGER NOT NULL PRIMARY KEY,
+    [考场号] INTEGER NULL,
+    [地点] NVARCHAR(200) NULL
+);

@@ -1,0 +1,240 @@
+// The data access layer on both engines: type codes, bound values, recordsets,
+// row updates, the tables schema rowset.
+#include "support/dbfixture.h"
+
+#include "platform/db.h"
+
+#include <QRegularExpression>
+
+using testsupport::Engine;
+using testsupport::TestDatabase;
+
+namespace {
+
+class LayerTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        database = std::make_unique<TestDatabase>(GetParam());
+        if (!database->available())
+            GTEST_SKIP() << database->unavailableReason().toStdString();
+        conn.setConnectionString(database->connectionString());
+        conn.setConnectionTimeout(5);
+        conn.open();
+    }
+    bool pg() const { return GetParam() == Engine::PostgreSQL; }
+    QString q(const QString& name) const { return conn.quoteIdentifier(name); }
+    db::Recordset select(const QString& sql, const db::Params& p = {})
+    {
+        db::Recordset rs;
+        rs.open(conn, sql, p);
+        return rs;
+    }
+
+    std::unique_ptr<TestDatabase> database;
+    db::Connection conn;
+};
+
+TEST_P(LayerTest, OpensAndReportsState)
+{
+    EXPECT_EQ(conn.state(), 1);
+    conn.close();
+    EXPECT_EQ(conn.state(), 0);
+    conn.open();
+    EXPECT_EQ(conn.state(), 1);
+}
+
+// Every column type our schemas use maps to its ADO code.
+TEST_P(LayerTest, TypeCodesOfTheSchemaColumnTypes)
+{
+    struct Case { const char* name; const char* sqlite; const char* postgres; int ado; };
+    const Case cases[] = {
+        {"text", "NVARCHAR(100)", "VARCHAR(100)", -1},
+        {"flag", "BOOLEAN", "BOOLEAN", db::ado::Boolean},
+        {"whole", "INTEGER", "INTEGER", db::ado::Integer},
+        {"photo", "BLOB", "BYTEA", db::ado::LongVarBinary},
+    };
+    QStringList defs;
+    for (const Case& c : cases)
+        defs << q(QString::fromUtf8(c.name)) + QLatin1Char(' ') + QLatin1String(pg() ? c.postgres : c.sqlite);
+    conn.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(q(QStringLiteral("类型")), defs.join(QStringLiteral(", "))));
+    db::Recordset rs = select(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(q(QStringLiteral("类型"))));
+    for (const Case& c : cases) {
+        const int code = rs.field(QString::fromUtf8(c.name)).type();
+        if (c.ado == -1)
+            EXPECT_TRUE(code == db::ado::VarWChar || code == db::ado::VarChar || code == db::ado::LongVarChar)
+                << c.name << " gave " << code;
+        else
+            EXPECT_EQ(code, c.ado) << c.name;
+    }
+}
+
+TEST_P(LayerTest, BoundValuesReachTheirColumns)
+{
+    conn.execute(QStringLiteral("CREATE TABLE %1 (%2 VARCHAR(50) PRIMARY KEY, %3 BOOLEAN, %4 INTEGER, %5 %6, %7 %8)")
+                     .arg(q(QStringLiteral("考生")), q(QStringLiteral("号")), q(QStringLiteral("旗")),
+                          q(QStringLiteral("数")), q(QStringLiteral("日")), pg() ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME"),
+                          q(QStringLiteral("图")), pg() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")));
+    const QByteArray photo("BM\0\x01\x02\xff", 6);
+    conn.execute(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?)").arg(q(QStringLiteral("考生"))),
+                 {db::Param::textValue(QStringLiteral("O'Brien; DROP TABLE x --")),
+                  db::Param::textValue(QStringLiteral("True"), db::ado::Boolean),
+                  db::Param::numberValue(QStringLiteral("42")),
+                  db::Param::dateValue(QStringLiteral("2001-02-03")),
+                  db::Param::binaryValue(photo)});
+    db::Recordset rs = select(QStringLiteral("SELECT * FROM %1").arg(q(QStringLiteral("考生"))));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.field(0).value().toString(), QStringLiteral("O'Brien; DROP TABLE x --"));
+    EXPECT_EQ(rs.field(1).value(), QVariant(true));
+    EXPECT_EQ(rs.field(2).value().toLongLong(), 42);
+    EXPECT_TRUE(rs.field(3).value().toString().startsWith(QStringLiteral("2001-02-03")));
+    EXPECT_EQ(rs.field(4).value().toByteArray(), photo);
+}
+
+TEST_P(LayerTest, NullsOfEveryKind)
+{
+    conn.execute(QStringLiteral("CREATE TABLE t (a VARCHAR(10), b BOOLEAN, c INTEGER, d %1)")
+                     .arg(pg() ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME")));
+    db::Param flag = db::Param::null(db::Param::Kind::Text);
+    flag.columnType = db::ado::Boolean;
+    db::Param whole = db::Param::null(db::Param::Kind::Text);
+    whole.columnType = db::ado::Integer;
+    conn.execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?)"),
+                 {db::Param::null(), flag, whole, db::Param::null(db::Param::Kind::Date)});
+    db::Recordset rs = select(QStringLiteral("SELECT * FROM t"));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(rs.field(i).isNull()) << i;
+}
+
+TEST_P(LayerTest, UnconvertibleValuesFailTheCall)
+{
+    conn.execute(QStringLiteral("CREATE TABLE t (n INTEGER)"));
+    for (const db::Param& p : {db::Param::numberValue(QStringLiteral("12abc")), db::Param::dateValue(QStringLiteral("2001-13-40"))}) {
+        try {
+            conn.execute(QStringLiteral("INSERT INTO t VALUES (?)"), {p});
+            ADD_FAILURE() << "accepted " << p.text.toStdString();
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), db::Error::Kind::Conversion);
+            EXPECT_TRUE(e.description().contains(p.text));
+        }
+    }
+}
+
+TEST_P(LayerTest, DriverFailuresCarryTheirDescription)
+{
+    try {
+        conn.execute(QStringLiteral("SELECT * FROM no_such_table"));
+        ADD_FAILURE() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_FALSE(e.sqlState().isEmpty());
+        EXPECT_TRUE(e.description().contains(QRegularExpression(QStringLiteral("^\\[[0-9A-Z]{5}\\] .+"))))
+            << e.description().toStdString();
+    }
+}
+
+TEST_P(LayerTest, RecordsetWalksEveryRow)
+{
+    conn.execute(QStringLiteral("CREATE TABLE t (n INTEGER)"));
+    for (int i = 0; i < 5; ++i)
+        conn.execute(QStringLiteral("INSERT INTO t VALUES (?)"), {db::Param::numberValue(QString::number(i))});
+    db::Recordset rs = select(QStringLiteral("SELECT n FROM t ORDER BY n"));
+    EXPECT_EQ(rs.state(), 1);
+    EXPECT_EQ(rs.recordCount(), 5);
+    int seen = 0;
+    while (!rs.eof()) {
+        EXPECT_EQ(rs.field(QStringLiteral("n")).value().toInt(), seen);
+        rs.moveNext();
+        ++seen;
+    }
+    EXPECT_EQ(seen, 5);
+    EXPECT_THROW(rs.field(0).value(), db::Error); // reading at end of data
+    EXPECT_THROW(rs.field(QStringLiteral("missing")), db::Error);
+    EXPECT_THROW(rs.field(3), db::Error);
+}
+
+TEST_P(LayerTest, UpdatesTheCurrentRowByItsKey)
+{
+    conn.execute(QStringLiteral("CREATE TABLE %1 (id VARCHAR(20) PRIMARY KEY, %2 %3)")
+                     .arg(q(QStringLiteral("考生")), q(QStringLiteral("照片")), pg() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")));
+    conn.execute(QStringLiteral("INSERT INTO %1 (id) VALUES ('a'), ('b')").arg(q(QStringLiteral("考生"))));
+    db::Recordset rs = select(QStringLiteral("select * from %1 where id = ?").arg(q(QStringLiteral("考生"))),
+                              {db::Param::textValue(QStringLiteral("b"))});
+    ASSERT_EQ(rs.recordCount(), 1);
+    db::Field photo = rs.field(QStringLiteral("照片"));
+    photo.appendChunk(QByteArray(2048, 'x'));
+    photo.appendChunk(QByteArray(10, 'y'));
+    rs.update();
+    db::Recordset back = select(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(q(QStringLiteral("考生"))));
+    EXPECT_TRUE(back.field(1).isNull());
+    back.moveNext();
+    EXPECT_EQ(back.field(1).value().toByteArray(), QByteArray(2048, 'x') + QByteArray(10, 'y'));
+
+    // A read starts over: the next append replaces what is there.
+    EXPECT_EQ(back.field(1).getChunk(4), QByteArray(4, 'x'));
+    back.field(1).appendChunk(QByteArray("new"));
+    back.update();
+    EXPECT_EQ(select(QStringLiteral("SELECT * FROM %1 WHERE id='b'").arg(q(QStringLiteral("考生")))).field(1).value().toByteArray(),
+              QByteArray("new"));
+}
+
+TEST_P(LayerTest, UpdateOfARowGoneMeanwhileFails)
+{
+    conn.execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v VARCHAR(10))"));
+    conn.execute(QStringLiteral("INSERT INTO t VALUES (1, 'old')"));
+    db::Recordset rs = select(QStringLiteral("select * from t"));
+    conn.execute(QStringLiteral("UPDATE t SET v = 'other'"));
+    rs.field(QStringLiteral("v")).setValue(QStringLiteral("mine"));
+    EXPECT_THROW(rs.update(), db::Error);
+    conn.execute(QStringLiteral("DELETE FROM t"));
+    db::Recordset none = select(QStringLiteral("select * from t"));
+    EXPECT_TRUE(none.eof());
+}
+
+TEST_P(LayerTest, UpdateNeedsAPrimaryKey)
+{
+    conn.execute(QStringLiteral("CREATE TABLE nokey (v VARCHAR(10))"));
+    conn.execute(QStringLiteral("INSERT INTO nokey VALUES ('a')"));
+    db::Recordset rs = select(QStringLiteral("select * from nokey"));
+    rs.field(0).setValue(QStringLiteral("b"));
+    EXPECT_THROW(rs.update(), db::Error);
+}
+
+// A text bound for a date or number column is converted by the database, as
+// it converts a quoted literal.
+TEST_P(LayerTest, TextsConvertedByTheDatabase)
+{
+    conn.execute(QStringLiteral("CREATE TABLE t (d %1, n INTEGER)").arg(pg() ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME")));
+    conn.execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"),
+                 {db::Param::textValue(QStringLiteral("2001-02-03"), db::ado::DBTimeStamp),
+                  db::Param::textValue(QStringLiteral("7"), db::ado::Integer)});
+    db::Recordset rs = select(QStringLiteral("SELECT * FROM t WHERE n = ?"), {db::Param::numberValue(QStringLiteral("7"))});
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_TRUE(rs.field(0).value().toString().startsWith(QStringLiteral("2001-02-03")));
+}
+
+TEST_P(LayerTest, TablesSchemaListsTablesAndViews)
+{
+    conn.execute(QStringLiteral("CREATE TABLE %1 (a INTEGER)").arg(q(QStringLiteral("参数"))));
+    conn.execute(QStringLiteral("CREATE VIEW v1 AS SELECT a FROM %1").arg(q(QStringLiteral("参数"))));
+    db::Recordset rs;
+    rs.openTablesSchema(conn);
+    QStringList seen;
+    for (; !rs.eof(); rs.moveNext())
+        seen << rs.field(QStringLiteral("TABLE_NAME")).value().toString() + QLatin1Char('/')
+                    + rs.field(QStringLiteral("TABLE_TYPE")).value().toString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("参数/TABLE"))) << seen.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("v1/VIEW"))) << seen.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_P(LayerTest, IdentifiersQuotedForTheEngine)
+{
+    EXPECT_EQ(conn.quoteIdentifier(QStringLiteral("考生")),
+              pg() ? QStringLiteral("\"考生\"") : QStringLiteral("[考生]"));
+    conn.execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER)").arg(conn.quoteIdentifier(QStringLiteral("奇]怪\"表")),
+                                                                   conn.quoteIdentifier(QStringLiteral("列"))));
+    EXPECT_EQ(select(QStringLiteral("SELECT * FROM %1").arg(conn.quoteIdentifier(QStringLiteral("奇]怪\"表")))).recordCount(), 0);
+}
+
+QUENMOOR_ON_BOTH_ENGINES(LayerTest);
+
+} // namespace
