@@ -1,0 +1,33 @@
+#pragma once
+// FieldToText: a recordset field's value as text, for showing and comparing
+// database values. The empty text when the field is missing, when its value is
+// null, or when reading it fails for any reason (no current row, say); flags
+// read as "True" and "False". It never fails and shows nothing.
+
+#include "platform/db.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace fieldtext {
+
+inline QString FieldToText(const db::Recordset& rs, const QString& name)
+{
+    try {
+        if (rs.state() != 1 || !rs.hasField(name))
+            return {};
+        const db::Field field = rs.field(name);
+        if (field.isNull())
+            return {};
+        const QVariant v = field.value();
+        if (!v.isValid() || v.isNull())
+            return {};
+        if (v.typeId() == QMetaType::Bool)
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return v.toString();
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace fieldtext

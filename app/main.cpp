@@ -1,0 +1,76 @@
+// quenmoor: the applicant's client. The run starts in the login window's load
+// step; the login window shows only when the start-up completes.
+//
+// Exit statuses:
+//   0  the run ended normally (the last window was closed)
+//   2  the configuration file is missing or does not hold four lines
+//      (after the box "未找到配置文件！")
+//   3  the database connection could not be opened (after "数据库连接失败！")
+//
+// Options and environment:
+//   --app-dir DIR, QUENMOOR_APP_DIR   the application folder (default: the
+//                                     executable's folder)
+//   QUENMOOR_CONFIG_KEY               the key of the configuration file
+//   QUENMOOR_MESSAGE_BOXES=stderr     message boxes are written to standard
+//                                     error and answered at once (headless runs)
+//   QUENMOOR_EXIT_WHEN_SHOWN=1        prints "shown" on standard output and ends
+//                                     the run as soon as the login window is
+//                                     on screen (start-up time measurements)
+
+#include "app/frmlogin.h"
+#include "app/lookandfeel.h"
+#include "app/startup.h"
+#include "data/vbdboper.h"
+#include "platform/messagebox.h"
+#include "platform/widgets/messageboxes.h"
+#include "util/appfolder.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QExposeEvent>
+#include <QWindow>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Ends the run when the window it watches is first exposed on screen.
+class ExitWhenShown : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    lookandfeel::apply(app);
+    appfolder::initialise(QApplication::arguments());
+    if (qEnvironmentVariable("QUENMOOR_MESSAGE_BOXES") != QLatin1String("stderr"))
+        platform::widgets::installMessageBoxes();
+
+    const startup::Outcome outcome
+        = startup::run(appfolder::path(), platform::messageBoxes(), VBDbOper::instance());
+    // Nothing of the run goes on after a stop box: no window is made.
+    if (outcome != startup::Outcome::Ready)
+        return startup::exitStatus(outcome);
+
+    auto login = std::make_unique<frmLogin>();
+    ExitWhenShown exitWhenShown;
+    if (qEnvironmentVariableIntValue("QUENMOOR_EXIT_WHEN_SHOWN") == 1) {
+        login->winId();
+        login->windowHandle()->installEventFilter(&exitWhenShown);
+    }
+    login->show();
+    return QApplication::exec();
+}

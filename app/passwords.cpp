@@ -1,0 +1,58 @@
+#include "app/passwords.h"
+
+#include <sodium.h>
+
+#include <QByteArray>
+
+namespace passwords {
+
+namespace {
+
+// sodium_init is safe to call more than once, but must have succeeded before
+// any other call.
+bool ready()
+{
+    static const bool ok = sodium_init() >= 0;
+    return ok;
+}
+
+} // namespace
+
+QString hash(const QString& password)
+{
+    if (!ready())
+        return {};
+    const QByteArray utf8 = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
+        return {};
+    return QString::fromLatin1(out);
+}
+
+bool isHash(const QString& stored)
+{
+    if (!ready() || !stored.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX)))
+        return false;
+    const QByteArray latin = stored.toLatin1();
+    if (latin.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    // -1 means the text does not parse as a hash of this algorithm.
+    return crypto_pwhash_str_needs_rehash(latin.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != -1;
+}
+
+bool matches(const QString& typed, const QString& stored)
+{
+    if (!isHash(stored))
+        return typed == stored;
+    const QByteArray latin = stored.toLatin1();
+    const QByteArray utf8 = typed.toUtf8();
+    return crypto_pwhash_str_verify(latin.constData(), utf8.constData(),
+                                    static_cast<unsigned long long>(utf8.size()))
+        == 0;
+}
+
+} // namespace passwords

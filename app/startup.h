@@ -1,0 +1,34 @@
+#pragma once
+// The start-up of the run, the load step of the login window: read the
+// configuration file "\Model\Config.ini" below the application folder,
+// decipher its four lines under ConfigKey, open the one connection of the run,
+// make sure "\Model\Temp" exists and read the examination parameters.
+
+#include <QString>
+
+class VBDbOper;
+namespace platform {
+class MessageBoxes;
+}
+
+namespace startup {
+
+enum class Outcome {
+    Ready,                // the login window may show
+    MissingConfiguration, // "未找到配置文件！" was shown; the run must end
+    ConnectionFailed,     // "数据库连接失败！" was shown; the run must end
+};
+
+// Runs the start-up for the application folder (system form, no trailing
+// backslash) on dbOper, showing its two stop boxes through boxes. On Ready the
+// examination parameters are set; on a stop nothing after the box has run.
+Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& dbOper);
+
+// The process exit status for an outcome: 0 for Ready, and a distinct
+// non-zero status for each stop.
+int exitStatus(Outcome outcome);
+
+inline constexpr int kExitMissingConfiguration = 2;
+inline constexpr int kExitConnectionFailed = 3;
+
+} // namespace startup
