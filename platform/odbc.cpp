@@ -1,6 +1,7 @@
 #include "platform/odbc_p.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <mutex>
@@ -210,7 +211,9 @@ OdbcTarget sqlServer(const QHash<QString, QString>& a)
     const QString catalog = a.value(QStringLiteral("initial catalog"));
     QString s;
     if (registeredDataSources().contains(server, Qt::CaseInsensitive)) {
-        s = QStringLiteral("DSN=%1;UID=%2;PWD=%3;").arg(quoteValue(server), quoteValue(user), quoteValue(password));
+        // The driver manager looks a data source up by its bare name (it is one
+        // the driver manager listed, so it holds no separator).
+        s = QStringLiteral("DSN=%1;UID=%2;PWD=%3;").arg(server, quoteValue(user), quoteValue(password));
         if (!catalog.isEmpty())
             s += QStringLiteral("DATABASE=%1;").arg(quoteValue(catalog));
     } else {
@@ -233,9 +236,33 @@ OdbcTarget sqlServer(const QHash<QString, QString>& a)
 
 } // namespace
 
+namespace {
+
+// The system builds its SQL Server string in one fixed shape, password first.
+// Reading it by that shape keeps a password or user name that holds ';' whole.
+bool parseSqlServerShape(const QString& s, QHash<QString, QString>* out)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^Provider=SQLOLEDB\\.1;Password=(.*);Persist Security Info=True;User ID=(.*);Initial Catalog=(.*);Data Source=(.*)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(s);
+    if (!m.hasMatch())
+        return false;
+    out->insert(QStringLiteral("provider"), QStringLiteral("SQLOLEDB.1"));
+    out->insert(QStringLiteral("password"), m.captured(1));
+    out->insert(QStringLiteral("user id"), m.captured(2));
+    out->insert(QStringLiteral("initial catalog"), m.captured(3));
+    out->insert(QStringLiteral("data source"), m.captured(4));
+    return true;
+}
+
+} // namespace
+
 OdbcTarget translateConnectionString(const QString& connectionString)
 {
-    const QHash<QString, QString> a = parseOleDb(connectionString);
+    QHash<QString, QString> a;
+    if (!parseSqlServerShape(connectionString, &a))
+        a = parseOleDb(connectionString);
     if (!a.contains(QStringLiteral("provider"))) {
         QString pwd = a.value(QStringLiteral("pwd"), a.value(QStringLiteral("password")));
         if (pwd.startsWith(QLatin1Char('{')) && pwd.endsWith(QLatin1Char('}')))

@@ -24,7 +24,7 @@ init() {
   mkdir -p "$dir"
   if [ "$(id -u)" -eq 0 ]; then chown "$user" "$dir"; fi
   if [ ! -f "$data/PG_VERSION" ]; then
-    as_user "$bindir/initdb" -D "$data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
+    as_user "$bindir/initdb" -D "$data" -U postgres --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
     cat >>"$data/postgresql.conf" <<CONF
 listen_addresses = '127.0.0.1'
 port = $port

@@ -1,0 +1,249 @@
+// VBDbOper's connection and queries on both engines.
+#include "support/dbfixture.h"
+
+#include "data/vbdboper.h"
+#include "platform/odbc_p.h"
+#include "platform/odbcini.h"
+
+#include <QRegularExpression>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using testsupport::Engine;
+using testsupport::EngineTest;
+
+namespace {
+
+class QueryTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        database->exec(QStringLiteral("CREATE TABLE %1 (%2 VARCHAR(20) PRIMARY KEY, %3 VARCHAR(100))")
+                           .arg(oper->QuoteName(QStringLiteral("考生")), oper->QuoteName(QStringLiteral("身份证号码")),
+                                oper->QuoteName(QStringLiteral("姓名"))));
+        database->exec(QStringLiteral("INSERT INTO %1 VALUES ('110', '张三')").arg(oper->QuoteName(QStringLiteral("考生"))));
+    }
+    QString applicants() const { return oper->QuoteName(QStringLiteral("考生")); }
+    qint64 rows()
+    {
+        auto rs = oper->QueryR(QStringLiteral("select * from ") + applicants());
+        return rs ? rs->recordCount() : -1;
+    }
+};
+
+TEST_P(QueryTest, BareTableNameOpensEveryColumn)
+{
+    db::Recordset rs;
+    ASSERT_TRUE(oper->Query(QStringLiteral("考生"), &rs));
+    EXPECT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.fieldCount(), 2);
+    EXPECT_EQ(rs.field(QStringLiteral("姓名")).value().toString(), QStringLiteral("张三"));
+    auto r = oper->QueryR(QStringLiteral("考生"));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->fieldCount(), 2);
+}
+
+TEST_P(QueryTest, CommandInCapitalsAfterTwoSpacesLeavesTheRecordsetAlone)
+{
+    db::Recordset mine;
+    ASSERT_TRUE(oper->Query(QStringLiteral("考生"), &mine));
+    const QString update = QStringLiteral("  UPDATE %1 SET %2 = ?").arg(applicants(), oper->QuoteName(QStringLiteral("姓名")));
+    EXPECT_TRUE(oper->Query(update, &mine, false, {db::Param::textValue(QStringLiteral("李四"))}));
+    EXPECT_EQ(mine.state(), 1); // untouched: still the earlier result
+    EXPECT_EQ(mine.field(QStringLiteral("姓名")).value().toString(), QStringLiteral("张三"));
+    EXPECT_FALSE(oper->QueryR(update, false, {db::Param::textValue(QStringLiteral("王五"))}).has_value());
+    auto now = oper->QueryR(QStringLiteral("考生"));
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->field(QStringLiteral("姓名")).value().toString(), QStringLiteral("王五"));
+}
+
+TEST_P(QueryTest, KeywordBeyondTenCharactersDiffersBetweenQueryAndQueryR)
+{
+    const QString padded = QStringLiteral("           DELETE FROM ") + applicants();
+    // QueryR counts the leading spaces, takes it for a table name and fails.
+    EXPECT_FALSE(oper->QueryR(padded).has_value());
+    EXPECT_EQ(rows(), 1);
+    // Query trims first and runs it as a command.
+    EXPECT_TRUE(oper->Query(padded));
+    EXPECT_EQ(rows(), 0);
+}
+
+struct Classified {
+    const char* name;
+    const char* statement;
+    bool succeeds;
+};
+
+class ClassificationTest : public QueryTest, public ::testing::WithParamInterface<Classified> {};
+
+TEST_P(QueryTest, StatementClassification)
+{
+    database->exec(QStringLiteral("CREATE TABLE updates (a INTEGER)"));
+    const Classified cases[] = {
+        // A bare name holding one of the words is run as a command and fails.
+        {"table named updates", "updates", false},
+        {"common table expression", "with x as (select 1 as a) select * from x", false},
+        {"stored procedure call", "exec something", false},
+        {"empty text", "", false},
+        {"select in capitals", "SELECT 1 AS a", true},
+        {"select after spaces", "   select 1 as a", true},
+        {"create table", "create table made_here (a integer)", true},
+    };
+    for (const Classified& c : cases) {
+        db::Recordset rs;
+        EXPECT_EQ(oper->Query(QString::fromUtf8(c.statement), &rs), c.succeeds) << c.name;
+    }
+    EXPECT_TRUE(boxes->shown.isEmpty()); // Prompt false: silent
+}
+
+TEST_P(QueryTest, FailedRowQueryLeavesANewUnopenedRecordset)
+{
+    db::Recordset mine;
+    ASSERT_TRUE(oper->Query(QStringLiteral("考生"), &mine));
+    EXPECT_FALSE(oper->Query(QStringLiteral("select * from no_such_table"), &mine, true));
+    EXPECT_EQ(mine.state(), 0);
+    ASSERT_EQ(boxes->shown.size(), 1);
+    EXPECT_EQ(boxes->shown[0].title, QStringLiteral("错误信息"));
+    EXPECT_EQ(boxes->shown[0].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(boxes->shown[0].buttons, platform::MessageButtons::Ok);
+    EXPECT_FALSE(boxes->shown[0].text.isEmpty());
+}
+
+TEST_P(QueryTest, BoundTextWithQuotesAndSqlWordsStaysVerbatim)
+{
+    const QString nasty = QStringLiteral("x'); DROP TABLE 考生; -- \"quoted\" ' or '1'='1");
+    ASSERT_TRUE(oper->Query(QStringLiteral("insert into %1 values (?, ?)").arg(applicants()), nullptr, true,
+                            {db::Param::textValue(QStringLiteral("120")), db::Param::textValue(nasty)}));
+    auto rs = oper->QueryR(QStringLiteral("select * from %1 where %2 = ?").arg(applicants(), oper->QuoteName(QStringLiteral("姓名"))),
+                           true, {db::Param::textValue(nasty)});
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->field(1).value().toString(), nasty);
+    EXPECT_EQ(rows(), 2);
+}
+
+TEST_P(QueryTest, CloseThenQueryReopensWithTheRememberedString)
+{
+    const QString remembered = oper->LastConnectionString();
+    oper->CloseDataBase();
+    EXPECT_FALSE(oper->State());
+    EXPECT_EQ(oper->Connection().state(), 0);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(oper->Connection().state(), 1);
+    EXPECT_EQ(oper->LastConnectionString(), remembered);
+}
+
+TEST_P(QueryTest, SameStringKeepsTheConnectionLinkAgainRenewsIt)
+{
+    // A temporary table lives as long as its connection.
+    ASSERT_TRUE(oper->Query(QStringLiteral("create temporary table scratch (a integer)")));
+    ASSERT_TRUE(oper->OpenDataBase(oper->LastConnectionString()));
+    EXPECT_TRUE(oper->QueryR(QStringLiteral("select * from scratch")).has_value());
+    ASSERT_TRUE(oper->OpenDataBase(QStringLiteral("   ")));
+    EXPECT_TRUE(oper->QueryR(QStringLiteral("select * from scratch")).has_value());
+    ASSERT_TRUE(oper->OpenDataBase(QString(), true, true));
+    EXPECT_FALSE(oper->QueryR(QStringLiteral("select * from scratch")).has_value());
+    EXPECT_TRUE(oper->State());
+}
+
+TEST_P(QueryTest, FailedOpenShowsOneBoxAndRemembersTheNewString)
+{
+    const QString bad = QStringLiteral("Driver={No Such Driver};Database=x");
+    EXPECT_FALSE(oper->OpenDataBase(bad));
+    EXPECT_FALSE(oper->State());
+    EXPECT_EQ(boxes->shown.size(), 1);
+    EXPECT_EQ(oper->LastConnectionString(), bad);
+    // The automatic reopen of a query uses it too, and reports once.
+    EXPECT_FALSE(oper->Query(QStringLiteral("考生"), nullptr, true));
+    EXPECT_EQ(boxes->shown.size(), 2);
+    EXPECT_FALSE(oper->Query(QStringLiteral("考生"), nullptr, false));
+    EXPECT_EQ(boxes->shown.size(), 2);
+}
+
+QUENMOOR_ON_BOTH_ENGINES(QueryTest);
+
+// The four source operations build their strings exactly; providers without
+// an ODBC driver here fail with a description that names the driver.
+TEST(SourceOperations, ConnectionStrings)
+{
+    platform::ScopedMessageRecorder boxes;
+    VBDbOper oper;
+    EXPECT_FALSE(oper.OpenDataBaseAccess(QStringLiteral("C:\\a.mdb")));
+    EXPECT_EQ(oper.LastConnectionString(),
+              QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\a.mdb;Persist Security Info=False;Jet OLEDB:Database password=Null"));
+    EXPECT_FALSE(oper.OpenDataBaseAccess(QStringLiteral("C:\\a.mdb"), QStringLiteral("pw")));
+    EXPECT_TRUE(oper.LastConnectionString().endsWith(QStringLiteral("Jet OLEDB:Database password=pw")));
+    EXPECT_FALSE(oper.OpenDataBaseFoxpro(QStringLiteral("D:\\dbf")));
+    EXPECT_EQ(oper.LastConnectionString(),
+              QStringLiteral("Provider=MSDASQL.1;Driver=Microsoft Visual Foxpro Driver;SourceDB=D:\\dbf;SourceType=DBF"));
+    EXPECT_FALSE(oper.OpenDataBaseOracle(QStringLiteral("orcl"), QStringLiteral("scott"), QStringLiteral("tiger")));
+    EXPECT_EQ(oper.LastConnectionString(),
+              QStringLiteral("Provider=OraOLEDB.Oracle.1;Password=tiger;Persist Security Info=True;User ID=scott;Data Source=orcl"));
+    EXPECT_FALSE(oper.OpenDataBaseSqlServer(QStringLiteral("127.0.0.1,1"), QStringLiteral("sa"), QStringLiteral("secret-pw"), QStringLiteral("exam")));
+    EXPECT_EQ(oper.LastConnectionString(),
+              QStringLiteral("Provider=SQLOLEDB.1;Password=secret-pw;Persist Security Info=True;User ID=sa;Initial Catalog=exam;Data Source=127.0.0.1,1"));
+    EXPECT_TRUE(boxes.shown.isEmpty()); // the four default to no prompt
+
+    EXPECT_FALSE(oper.OpenDataBaseOracle(QStringLiteral("orcl"), QStringLiteral("scott"), QStringLiteral("tiger"), true));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("Oracle"))) << boxes.shown[0].text.toStdString();
+    EXPECT_FALSE(boxes.shown[0].text.contains(QStringLiteral("tiger")));
+}
+
+TEST(SourceOperations, SqlServerValuesCannotAddAttributes)
+{
+    const auto t = db::odbc::translateConnectionString(
+        QStringLiteral("Provider=SQLOLEDB.1;Password=a;b}c;Persist Security Info=True;User ID=u;Initial Catalog=;Data Source=host,1433"));
+    EXPECT_TRUE(t.odbcString.contains(QStringLiteral("PWD={a;b}}c};"))) << t.odbcString.toStdString();
+    EXPECT_TRUE(t.odbcString.contains(QStringLiteral("SERVER={host};PORT={1433};")));
+    EXPECT_TRUE(t.odbcString.startsWith(QStringLiteral("DRIVER={FreeTDS};")));
+    EXPECT_EQ(t.secret, QStringLiteral("a;b}c"));
+}
+
+// Through a data source of the application's Model/odbc.ini, the SQL Server
+// operation opens the SQLite file the data source names.
+TEST(SourceOperations, SqlServerDataSourceFromTheApplicationFolder)
+{
+    QTemporaryDir app;
+    QDir(app.path()).mkpath(QStringLiteral("Model"));
+    const QString file = app.filePath(QStringLiteral("Model/exam.db"));
+    QFile ini(app.filePath(QStringLiteral("Model/odbc.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[exam-source]\nDriver = SQLite3\nDatabase = %1\n").arg(file).toUtf8());
+    ini.close();
+    const QByteArray saved = qgetenv("ODBCINI");
+    qunsetenv("ODBCINI");
+    ASSERT_TRUE(platform::useApplicationOdbcIni(app.path()));
+    platform::ScopedMessageRecorder boxes;
+    VBDbOper oper;
+    EXPECT_TRUE(oper.OpenDataBaseSqlServer(QStringLiteral("exam-source"), QStringLiteral("u"), QStringLiteral("p;w}"), QString(), true));
+    EXPECT_TRUE(oper.Query(QStringLiteral("create table t (a integer)")));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    if (saved.isNull())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", saved);
+}
+
+TEST(SourceOperations, WrongPasswordNeverShown)
+{
+    const QString base = qEnvironmentVariable("QUENMOOR_TEST_PG");
+    if (base.isEmpty())
+        GTEST_SKIP() << "QUENMOOR_TEST_PG is not set";
+    platform::ScopedMessageRecorder boxes;
+    VBDbOper oper;
+    const QString wrong = QStringLiteral("Wrong-Pass-123");
+    QString s = base;
+    s.replace(QRegularExpression(QStringLiteral("Pwd=\\{[^}]*\\}")), QStringLiteral("Pwd={%1}").arg(wrong));
+    EXPECT_FALSE(oper.OpenDataBase(s));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_FALSE(boxes.shown[0].text.contains(wrong)) << boxes.shown[0].text.toStdString();
+}
+
+} // namespace
