@@ -204,12 +204,16 @@ int runWriteConfig(const QStringList& args)
     }
     const QString key = parser.isSet(keyOption) ? parser.value(keyOption) : configKey();
 
+    // Refuse the values given on the command line before anyone types a password.
+    QString error;
+    if (!configfile::checkValues({parser.value(server), parser.value(user), QString(), parser.value(catalog)}, &error))
+        return fail(command, error);
+
     const std::optional<QString> password = readPassword();
     if (!password)
         return fail(command, QStringLiteral("expected the password as one line on standard input"));
 
     const QStringList values{parser.value(server), parser.value(user), *password, parser.value(catalog)};
-    QString error;
     if (!configfile::write(parser.value(appDir), values, key, mode, &error))
         return fail(command, error);
     QTextStream(stdout) << "wrote " << configfile::nativePath(parser.value(appDir)) << '\n';
