@@ -99,20 +99,41 @@ db::Param numberFor(const QString& text, int typeCode)
     return p;
 }
 
+db::Param dateFor(const QString& text, int typeCode)
+{
+    db::Param p = db::Param::dateValue(text);
+    p.columnType = typeCode;
+    return p;
+}
+
+// A non-empty text for a date column. The server engines convert the text
+// into the column's type as they convert a quoted literal; SQLite would keep
+// any text as it stands, so there it is bound as a date-time value, which
+// refuses a text that is no date and stores every date in one form (the form
+// the duplicate test compares with).
+db::Param dateTextFor(db::Engine engine, const QString& text, int typeCode)
+{
+    if (engine == db::Engine::SQLite)
+        return dateFor(text, typeCode);
+    return db::Param::textValue(text, typeCode);
+}
+
 // Every INSERT value: the empty text is null, anything else is handed over
 // as it stands and the column's type (carried along) decides the conversion.
-db::Param insertValue(TypeWord word, const QString& text, int typeCode)
+db::Param insertValue(db::Engine engine, TypeWord word, const QString& text, int typeCode)
 {
     if (word == TypeWord::Number)
         return numberFor(text, typeCode);
     if (text.isEmpty())
         return nullFor(db::Param::Kind::Text, typeCode);
+    if (word == TypeWord::Date)
+        return dateTextFor(engine, text, typeCode);
     return db::Param::textValue(text, typeCode);
 }
 
 // UPDATE values: text and flag columns keep the empty text, number and date
 // columns take null for it; other columns are not assigned at all.
-std::optional<db::Param> updateValue(TypeWord word, const QString& text, int typeCode)
+std::optional<db::Param> updateValue(db::Engine engine, TypeWord word, const QString& text, int typeCode)
 {
     switch (word) {
     case TypeWord::Number:
@@ -123,7 +144,7 @@ std::optional<db::Param> updateValue(TypeWord word, const QString& text, int typ
     case TypeWord::Date:
         if (text.isEmpty())
             return nullFor(db::Param::Kind::Text, typeCode);
-        return db::Param::textValue(text, typeCode);
+        return dateTextFor(engine, text, typeCode);
     case TypeWord::Other:
         break;
     }
@@ -140,13 +161,10 @@ std::optional<db::Param> comparisonValue(TypeWord word, const QString& text, int
         return numberFor(text, typeCode);
     case TypeWord::Text:
         return db::Param::textValue(text, typeCode);
-    case TypeWord::Date: {
+    case TypeWord::Date:
         if (text.isEmpty())
             return nullFor(db::Param::Kind::Date, typeCode);
-        db::Param p = db::Param::dateValue(text);
-        p.columnType = typeCode;
-        return p;
-    }
+        return dateFor(text, typeCode);
     case TypeWord::Bool:
     case TypeWord::Other:
         break;
@@ -191,7 +209,7 @@ bool VBDbOper::EditInsert(const QString& TableName, const QStringList& Field, co
             const int type = columnTypeOf(schema, TableName, Field[i]);
             const QString& text = valueAt(Field, value, i);
             columns << QuoteName(Field[i]);
-            params << insertValue(typeWordOf(*this, type), text, type);
+            params << insertValue(m_connection.engine(), typeWordOf(*this, type), text, type);
         }
         const QString s = QStringLiteral("insert into %1 (%2) values (%3)")
                               .arg(QuoteName(TableName), columns.join(QStringLiteral(", ")),
@@ -220,7 +238,7 @@ bool VBDbOper::EditUpdate(const QString& TableName, const QStringList& Field, co
         for (qsizetype i = 0; i < Field.size(); ++i) {
             const int type = columnTypeOf(schema, TableName, Field[i]);
             const QString& text = valueAt(Field, value, i);
-            if (std::optional<db::Param> p = updateValue(typeWordOf(*this, type), text, type)) {
+            if (std::optional<db::Param> p = updateValue(m_connection.engine(), typeWordOf(*this, type), text, type)) {
                 assignments << QuoteName(Field[i]) + QStringLiteral(" = ?");
                 params << *p;
             }
