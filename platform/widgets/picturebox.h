@@ -1,0 +1,38 @@
+#pragma once
+// A picture box with a persistent image: what is drawn on it stays in its
+// image (in device pixels, top-left origin) and is painted from there, so it
+// survives repaints and can be copied onto a printed page.
+
+#include "util/ports.h"
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+namespace platform::widgets {
+
+class PictureBox : public QWidget, public ports::DrawingSurface {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    QColor backgroundColor() const { return background_; }
+    // Takes effect at the next clear(), as the background colour of a picture does.
+    void setBackgroundColor(const QColor& colour);
+
+    // The persistent image, as large as the box.
+    const QImage& image() const { return image_; }
+
+    void clear() override;
+    void fillRect(int left, int top, int right, int bottom, ports::Rgb colour) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QColor background_ = Qt::white;
+    QImage image_;
+};
+
+} // namespace platform::widgets
