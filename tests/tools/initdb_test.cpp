@@ -1,0 +1,136 @@
+// quenmoor-admin init-db and demo, run as a deployment would run them.
+#include "support/dbfixture.h"
+
+#include "util/configfile.h"
+#include "util/configkey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using testsupport::Engine;
+using testsupport::TestDatabase;
+
+namespace {
+
+struct AdminRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+AdminRun admin(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(QUENMOOR_ADMIN_BINARY), args);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+qint64 count(VBDbOper& db, const QString& table)
+{
+    auto rs = db.QueryR(QStringLiteral("select count(*) as n from ") + db.QuoteName(table));
+    return rs ? rs->field(0).value().toLongLong() : -1;
+}
+
+class InitDbTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        database = std::make_unique<TestDatabase>(GetParam());
+        if (!database->available())
+            GTEST_SKIP() << database->unavailableReason().toStdString();
+    }
+    std::unique_ptr<TestDatabase> database;
+};
+
+TEST_P(InitDbTest, CreatesTablesAndSampleRowsAndASecondRunChangesNothing)
+{
+    for (int round = 0; round < 2; ++round) {
+        const AdminRun r = admin({QStringLiteral("init-db"), QStringLiteral("--odbc"), database->connectionString(), QStringLiteral("--sample")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    VBDbOper db;
+    ASSERT_TRUE(db.OpenDataBase(database->connectionString(), false));
+    EXPECT_EQ(count(db, QStringLiteral("参数")), 3);
+    EXPECT_EQ(count(db, QStringLiteral("考场")), 3);
+    EXPECT_EQ(count(db, QStringLiteral("考生")), 0);
+    // Every one of the ten lists has entries.
+    auto lists = db.QueryR(QStringLiteral("select distinct %1 from %2").arg(db.QuoteName(QStringLiteral("字段")), db.QuoteName(QStringLiteral("词典"))));
+    ASSERT_TRUE(lists);
+    EXPECT_EQ(lists->recordCount(), 10);
+    auto phase = db.QueryR(QStringLiteral("select %1 from %2 where %3 = ?")
+                               .arg(db.QuoteName(QStringLiteral("值")), db.QuoteName(QStringLiteral("参数")), db.QuoteName(QStringLiteral("名称"))),
+                           false, {db::Param::textValue(QStringLiteral("考试状态"))});
+    ASSERT_TRUE(phase && !phase->eof());
+    EXPECT_EQ(phase->field(0).value().toString(), QStringLiteral("报名"));
+
+    // A new account row gets false flags and room for a password hash.
+    const QString hash(120, QLatin1Char('h'));
+    ASSERT_TRUE(db.Query(QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
+                             .arg(db.QuoteName(QStringLiteral("考生")), db.QuoteName(QStringLiteral("身份证号码")), db.QuoteName(QStringLiteral("登录密码"))),
+                         nullptr, true, {db::Param::textValue(QStringLiteral("110101199003071234")), db::Param::textValue(hash)}));
+    auto row = db.QueryR(QStringLiteral("考生"));
+    ASSERT_TRUE(row && !row->eof());
+    EXPECT_EQ(row->field(QStringLiteral("审核")).value(), QVariant(false));
+    EXPECT_EQ(row->field(QStringLiteral("通过")).value(), QVariant(false));
+    EXPECT_EQ(row->field(QStringLiteral("打印")).value(), QVariant(false));
+    EXPECT_EQ(row->field(QStringLiteral("照片")).type(), db::ado::LongVarBinary);
+    EXPECT_EQ(row->field(QStringLiteral("登录密码")).value().toString(), hash);
+    EXPECT_EQ(row->fieldCount(), 73);
+}
+
+TEST_P(InitDbTest, TablesWithoutSampleRows)
+{
+    const AdminRun r = admin({QStringLiteral("init-db"), QStringLiteral("--odbc"), database->connectionString()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    VBDbOper db;
+    ASSERT_TRUE(db.OpenDataBase(database->connectionString(), false));
+    EXPECT_EQ(count(db, QStringLiteral("词典")), 0);
+}
+
+QUENMOOR_ON_BOTH_ENGINES(InitDbTest);
+
+TEST(InitDbFailures, ClearMessagesAndNonZeroExit)
+{
+    const AdminRun none = admin({QStringLiteral("init-db")});
+    EXPECT_NE(none.exitCode, 0);
+    EXPECT_TRUE(none.err.contains(QStringLiteral("usage")));
+    const AdminRun bad = admin({QStringLiteral("init-db"), QStringLiteral("--odbc"), QStringLiteral("Driver={No Such Driver};Pwd={hidden-pw}")});
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("cannot open the database"))) << bad.err.toStdString();
+    EXPECT_FALSE(bad.err.contains(QStringLiteral("hidden-pw")));
+    const AdminRun unknown = admin({QStringLiteral("no-such-command")});
+    EXPECT_NE(unknown.exitCode, 0);
+}
+
+TEST(Demo, MakesAReadyFolder)
+{
+    QTemporaryDir tmp;
+    const QString app = tmp.filePath(QStringLiteral("演示"));
+    for (int round = 0; round < 2; ++round) {
+        const AdminRun r = admin({QStringLiteral("demo"), QStringLiteral("--app-dir"), app});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(app + QStringLiteral("/Model/quenmoor.db")));
+    QFile ini(app + QStringLiteral("/Model/odbc.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("[quenmoor-demo]"));
+    QStringList values;
+    QString error;
+    ASSERT_TRUE(configfile::read(app, configKey(), &values, &error)) << error.toStdString();
+    EXPECT_EQ(values.value(0), QStringLiteral("quenmoor-demo"));
+    EXPECT_EQ(QFile::permissions(app + QStringLiteral("/Model/Config.ini")) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+
+    // What the client does at start: the SQL Server path through the folder's data source.
+    VBDbOper db;
+    qputenv("ODBCINI", QFile::encodeName(app + QStringLiteral("/Model/odbc.ini")));
+    ASSERT_TRUE(db.OpenDataBaseSqlServer(values[0], values[1], values[2], values[3], false));
+    EXPECT_EQ(count(db, QStringLiteral("参数")), 3);
+    qunsetenv("ODBCINI");
+}
+
+} // namespace
