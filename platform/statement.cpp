@@ -180,27 +180,39 @@ QString describeString(SQLHSTMT stmt, SQLUSMALLINT col, SQLUSMALLINT field)
     return QString::fromUtf8(reinterpret_cast<const char*>(buf));
 }
 
-// Reads one cell whole, in pieces as the driver hands them over.
+// Reads one cell whole, in pieces as the driver hands them over. Most cells
+// fit the first, small piece and are decoded straight from it; the driver
+// manager clears a conversion buffer of the piece's size on every call, so
+// the first piece is kept small and only long values get large ones.
 QVariant readCell(SQLHSTMT stmt, SQLUSMALLINT col, bool binary)
 {
     const SQLSMALLINT cType = binary ? SQL_C_BINARY : SQL_C_CHAR;
-    const int terminator = binary ? 0 : 1;
+    const SQLLEN terminator = binary ? 0 : 1;
+    char small[256];
+    std::vector<char> large;
+    char* buf = small;
+    SQLLEN size = sizeof small;
     QByteArray all;
-    char buf[16384];
     for (;;) {
         SQLLEN ind = 0;
-        SQLRETURN rc = SQLGetData(stmt, col, cType, buf, sizeof buf, &ind);
+        SQLRETURN rc = SQLGetData(stmt, col, cType, buf, size, &ind);
         if (rc == SQL_NO_DATA)
             break;
         check(rc, SQL_HANDLE_STMT, stmt, "Reading a field");
         if (ind == SQL_NULL_DATA)
             return {};
-        const bool truncated = rc == SQL_SUCCESS_WITH_INFO
-            && (ind == SQL_NO_TOTAL || ind > SQLLEN(sizeof buf) - terminator);
+        const bool truncated = rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind > size - terminator);
         if (truncated) {
-            all.append(buf, qsizetype(sizeof buf) - terminator);
+            all.append(buf, qsizetype(size - terminator));
+            if (buf == small) {
+                large.resize(65536);
+                buf = large.data();
+                size = SQLLEN(large.size());
+            }
             continue;
         }
+        if (all.isEmpty())
+            return binary ? QVariant(QByteArray(buf, qsizetype(ind))) : QVariant(QString::fromUtf8(buf, qsizetype(ind)));
         all.append(buf, qsizetype(ind));
         break;
     }

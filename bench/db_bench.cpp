@@ -1,0 +1,264 @@
+// The data access layer against the same work done with raw ODBC calls and
+// with Qt's SQL module: a query returning 10,000 rows, and a keyed look-up of
+// one row, on a SQLite file and (when QUENMOOR_TEST_PG is set) a PostgreSQL
+// table. Every variant reads each value of each row as text.
+//
+//   build/release/bench/db_bench [--benchmark_filter=...]
+#include "data/vbdboper.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 10000;
+
+struct Target {
+    QString odbc;        // ODBC connection string
+    QString qtDriver;    // QSQLITE or QODBC
+    QString qtDatabase;  // what Qt's driver opens
+};
+
+QTemporaryDir& tempDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void fill(const QString& odbc, bool pg)
+{
+    VBDbOper db;
+    if (!db.OpenDataBase(odbc, true))
+        std::abort();
+    db.Query(QStringLiteral("drop table if exists bench_rows"));
+    db.Query(QStringLiteral("create table bench_rows (id varchar(20) primary key, name varchar(50), n integer, note varchar(200))"));
+    (void)pg;
+    db.Connection().execute(QStringLiteral("begin")); // keep the fill quick
+    for (int i = 0; i < kRows; ++i) {
+        db.Query(QStringLiteral("insert into bench_rows values (?, ?, ?, ?)"), nullptr, true,
+                 {db::Param::textValue(QStringLiteral("%1").arg(i, 18, 10, QLatin1Char('0'))),
+                  db::Param::textValue(QStringLiteral("考生%1").arg(i)), db::Param::numberValue(QString::number(i)),
+                  db::Param::textValue(QStringLiteral("备注 note %1").arg(i))});
+    }
+    db.Connection().execute(QStringLiteral("commit"));
+}
+
+const Target* sqlite()
+{
+    static const Target t = [] {
+        const QString file = tempDir().filePath(QStringLiteral("bench.db"));
+        Target x{QStringLiteral("Driver=SQLite3;Database=%1;").arg(file), QStringLiteral("QSQLITE"), file};
+        fill(x.odbc, false);
+        return x;
+    }();
+    return &t;
+}
+
+const Target* postgres()
+{
+    static const Target* t = []() -> const Target* {
+        const QString base = qEnvironmentVariable("QUENMOOR_TEST_PG");
+        if (base.isEmpty())
+            return nullptr;
+        static Target x{base, QStringLiteral("QODBC"), base};
+        fill(x.odbc, true);
+        return &x;
+    }();
+    return t;
+}
+
+const Target* target(int engine) { return engine == 0 ? sqlite() : postgres(); }
+
+QString keyOf(int i) { return QStringLiteral("%1").arg(i, 18, 10, QLatin1Char('0')); }
+
+// ---- through VBDbOper ----
+
+void BM_VBDbOper_AllRows(benchmark::State& state)
+{
+    const Target* t = target(int(state.range(0)));
+    if (!t)
+        return state.SkipWithError("QUENMOOR_TEST_PG not set");
+    VBDbOper db;
+    db.OpenDataBase(t->odbc, true);
+    for (auto _ : state) {
+        db::Recordset rs;
+        db.Query(QStringLiteral("select * from bench_rows"), &rs);
+        std::vector<QString> values;
+        values.reserve(kRows * 4);
+        for (; !rs.eof(); rs.moveNext())
+            for (int c = 0; c < 4; ++c)
+                values.push_back(rs.field(c).value().toString());
+        benchmark::DoNotOptimize(values);
+    }
+}
+
+void BM_VBDbOper_KeyedRow(benchmark::State& state)
+{
+    const Target* t = target(int(state.range(0)));
+    if (!t)
+        return state.SkipWithError("QUENMOOR_TEST_PG not set");
+    VBDbOper db;
+    db.OpenDataBase(t->odbc, true);
+    int i = 0;
+    for (auto _ : state) {
+        db::Recordset rs;
+        db.Query(QStringLiteral("select * from bench_rows where id = ?"), &rs, false,
+                 {db::Param::textValue(keyOf(i++ % kRows))});
+        QString name = rs.field(1).value().toString();
+        benchmark::DoNotOptimize(name);
+    }
+}
+
+// ---- raw ODBC ----
+
+struct Raw {
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    explicit Raw(const QString& s)
+    {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+        SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+        QByteArray c = s.toUtf8();
+        SQLDriverConnectA(dbc, nullptr, reinterpret_cast<SQLCHAR*>(c.data()), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    }
+    ~Raw()
+    {
+        SQLDisconnect(dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
+    }
+    Raw(const Raw&) = delete;
+    Raw& operator=(const Raw&) = delete;
+};
+
+void readRows(SQLHSTMT st, std::vector<QString>& values)
+{
+    SQLSMALLINT cols = 0;
+    SQLNumResultCols(st, &cols);
+    char buf[1024];
+    while (SQLFetch(st) == SQL_SUCCESS) {
+        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) {
+            SQLLEN ind = 0;
+            SQLGetData(st, c, SQL_C_CHAR, buf, sizeof buf, &ind);
+            values.push_back(ind == SQL_NULL_DATA ? QString() : QString::fromUtf8(buf, int(ind)));
+        }
+    }
+}
+
+void BM_RawOdbc_AllRows(benchmark::State& state)
+{
+    const Target* t = target(int(state.range(0)));
+    if (!t)
+        return state.SkipWithError("QUENMOOR_TEST_PG not set");
+    Raw raw(t->odbc);
+    for (auto _ : state) {
+        SQLHSTMT st;
+        SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc, &st);
+        SQLExecDirectA(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>("select * from bench_rows")), SQL_NTS);
+        std::vector<QString> values;
+        values.reserve(kRows * 4);
+        readRows(st, values);
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        benchmark::DoNotOptimize(values);
+    }
+}
+
+void BM_RawOdbc_KeyedRow(benchmark::State& state)
+{
+    const Target* t = target(int(state.range(0)));
+    if (!t)
+        return state.SkipWithError("QUENMOOR_TEST_PG not set");
+    Raw raw(t->odbc);
+    int i = 0;
+    for (auto _ : state) {
+        SQLHSTMT st;
+        SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc, &st);
+        QByteArray key = keyOf(i++ % kRows).toUtf8();
+        SQLLEN len = key.size();
+        SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, SQLULEN(key.size()), 0, key.data(), len, &len);
+        SQLExecDirectA(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>("select * from bench_rows where id = ?")), SQL_NTS);
+        std::vector<QString> values;
+        readRows(st, values);
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        benchmark::DoNotOptimize(values);
+    }
+}
+
+// ---- Qt's SQL module ----
+
+QSqlDatabase qtDatabase(const Target* t, const QString& name)
+{
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name) : QSqlDatabase::addDatabase(t->qtDriver, name);
+    db.setDatabaseName(t->qtDatabase);
+    db.open();
+    return db;
+}
+
+void BM_QtSql_AllRows(benchmark::State& state)
+{
+    const Target* t = target(int(state.range(0)));
+    if (!t)
+        return state.SkipWithError("QUENMOOR_TEST_PG not set");
+    QSqlDatabase db = qtDatabase(t, QStringLiteral("all%1").arg(state.range(0)));
+    for (auto _ : state) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("select * from bench_rows"));
+        std::vector<QString> values;
+        values.reserve(kRows * 4);
+        while (q.next())
+            for (int c = 0; c < 4; ++c)
+                values.push_back(q.value(c).toString());
+        benchmark::DoNotOptimize(values);
+    }
+}
+
+void BM_QtSql_KeyedRow(benchmark::State& state)
+{
+    const Target* t = target(int(state.range(0)));
+    if (!t)
+        return state.SkipWithError("QUENMOOR_TEST_PG not set");
+    QSqlDatabase db = qtDatabase(t, QStringLiteral("key%1").arg(state.range(0)));
+    int i = 0;
+    for (auto _ : state) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("select * from bench_rows where id = ?"));
+        q.addBindValue(keyOf(i++ % kRows));
+        q.exec();
+        QString name;
+        if (q.next())
+            name = q.value(1).toString();
+        benchmark::DoNotOptimize(name);
+    }
+}
+
+// Argument: 0 = SQLite, 1 = PostgreSQL.
+BENCHMARK(BM_VBDbOper_AllRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawOdbc_AllRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtSql_AllRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VBDbOper_KeyedRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawOdbc_KeyedRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QtSql_KeyedRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
