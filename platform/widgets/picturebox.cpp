@@ -6,9 +6,28 @@
 namespace platform::widgets {
 
 PictureBox::PictureBox(QWidget* parent)
-    : QWidget(parent), image_(size(), QImage::Format_RGB32)
+    : QWidget(parent)
 {
-    image_.fill(background_);
+    fitImage();
+}
+
+const QImage& PictureBox::image() const
+{
+    fitImage();
+    return image_;
+}
+
+void PictureBox::fitImage() const
+{
+    if (image_.size() == size())
+        return;
+    QImage fitted(size(), QImage::Format_RGB32);
+    fitted.fill(background_);
+    if (!image_.isNull()) {
+        QPainter painter(&fitted);
+        painter.drawImage(0, 0, image_);
+    }
+    image_ = fitted;
 }
 
 void PictureBox::setBackgroundColor(const QColor& colour)
@@ -18,6 +37,7 @@ void PictureBox::setBackgroundColor(const QColor& colour)
 
 void PictureBox::clear()
 {
+    fitImage();
     image_.fill(background_);
     update();
 }
@@ -26,6 +46,7 @@ void PictureBox::fillRect(int left, int top, int right, int bottom, ports::Rgb c
 {
     if (right <= left || bottom <= top)
         return;
+    fitImage();
     QPainter painter(&image_);
     painter.fillRect(QRect(left, top, right - left, bottom - top), QColor::fromRgb(static_cast<QRgb>(colour)));
     painter.end();
@@ -34,19 +55,14 @@ void PictureBox::fillRect(int left, int top, int right, int bottom, ports::Rgb c
 
 void PictureBox::paintEvent(QPaintEvent* event)
 {
+    fitImage();
     QPainter painter(this);
     painter.drawImage(event->rect(), image_, event->rect());
 }
 
-// A larger box keeps what was drawn and shows the background around it.
 void PictureBox::resizeEvent(QResizeEvent* event)
 {
-    QImage resized(event->size(), QImage::Format_RGB32);
-    resized.fill(background_);
-    QPainter painter(&resized);
-    painter.drawImage(0, 0, image_);
-    painter.end();
-    image_ = resized;
+    fitImage();
     QWidget::resizeEvent(event);
 }
 

@@ -21,7 +21,7 @@ public:
     void setBackgroundColor(const QColor& colour);
 
     // The persistent image, as large as the box.
-    const QImage& image() const { return image_; }
+    const QImage& image() const;
 
     void clear() override;
     void fillRect(int left, int top, int right, int bottom, ports::Rgb colour) override;
@@ -31,8 +31,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Follows the box's size (also while it is hidden, when Qt delays resize
+    // events): a larger box keeps what was drawn and shows the background
+    // around it.
+    void fitImage() const;
+
     QColor background_ = Qt::white;
-    QImage image_;
+    mutable QImage image_;
 };
 
 } // namespace platform::widgets
