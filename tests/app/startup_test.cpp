@@ -1,0 +1,310 @@
+// The start-up of the run: the configuration file, the connection, the
+// temporary folder and the examination parameters, with its two stops.
+#include "app/examparams.h"
+#include "app/startup.h"
+#include "appfolder_support.h"
+#include "data/vbdboper.h"
+#include "platform/messagebox.h"
+#include "support/dbfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using apptest::AppFolder;
+using testsupport::Engine;
+using testsupport::TestDatabase;
+
+namespace {
+
+const QString kTitle = QStringLiteral("提示");
+const QString kNoConfig = QStringLiteral("未找到配置文件！");
+const QString kNoConnection = QStringLiteral("数据库连接失败！");
+
+QByteArray crlfJoined(const QStringList& lines, const QByteArray& tail)
+{
+    return lines.join(QStringLiteral("\r\n")).toLatin1() + tail;
+}
+
+// What the folder holds before the start-up runs.
+struct StartupCase {
+    std::string name;
+    // Writes Model/Config.ini (or not) for the database's four lines.
+    std::function<void(const AppFolder&, const TestDatabase&)> prepare;
+    // Statements run on the loaded schema before the start-up.
+    QStringList setup;
+    startup::Outcome outcome;
+    QString box; // empty: no box at all
+    QString phase;
+    QString date;
+    QString time;
+};
+
+void writeLines(const AppFolder& f, const TestDatabase& d, int count, const QByteArray& tail)
+{
+    QStringList lines = f.configLines(d);
+    while (lines.size() < count)
+        lines << lines.first();
+    f.writeConfigBytes(crlfJoined(lines.mid(0, count), tail));
+}
+
+const QString kSampleDate = QStringLiteral("2027年3月20日");
+const QString kSampleTime = QStringLiteral("上午9:00-11:30");
+
+std::vector<StartupCase> cases()
+{
+    using startup::Outcome;
+    return {
+        {"NoFile", [](const AppFolder&, const TestDatabase&) {}, {}, Outcome::MissingConfiguration, kNoConfig, {}, {}, {}},
+        {"EmptyFile", [](const AppFolder& f, const TestDatabase&) { f.writeConfigBytes({}); }, {},
+         Outcome::MissingConfiguration, kNoConfig, {}, {}, {}},
+        {"ThreeLines", [](const AppFolder& f, const TestDatabase& d) { writeLines(f, d, 3, "\r\n"); }, {},
+         Outcome::MissingConfiguration, kNoConfig, {}, {}, {}},
+        {"FiveLines", [](const AppFolder& f, const TestDatabase& d) { writeLines(f, d, 5, "\r\n"); }, {},
+         Outcome::MissingConfiguration, kNoConfig, {}, {}, {}},
+        {"FifthEmptyLine", [](const AppFolder& f, const TestDatabase& d) { writeLines(f, d, 4, "\r\n\r\n"); }, {},
+         Outcome::MissingConfiguration, kNoConfig, {}, {}, {}},
+        // The fourth line (the catalogue) is empty, so the line end after it is
+        // what makes it a line.
+        {"CrLfAfterFourthLine", [](const AppFolder& f, const TestDatabase& d) { writeLines(f, d, 4, "\r\n"); }, {},
+         Outcome::Ready, {}, QStringLiteral("报名"), kSampleDate, kSampleTime},
+        {"WrongKey", [](const AppFolder& f, const TestDatabase& d) { f.writeConfig(d, QStringLiteral("WRONG")); }, {},
+         Outcome::ConnectionFailed, kNoConnection, {}, {}, {}},
+        {"NoParametersTable", [](const AppFolder& f, const TestDatabase& d) { f.writeConfig(d); },
+         {QStringLiteral("DROP TABLE \"参数\"")}, Outcome::Ready, {}, {}, {}, {}},
+        {"PhaseWithBlankBefore", [](const AppFolder& f, const TestDatabase& d) { f.writeConfig(d); },
+         {QStringLiteral("UPDATE \"参数\" SET \"值\" = ' 报名' WHERE \"名称\" = '考试状态'")}, Outcome::Ready, {},
+         QStringLiteral(" 报名"), kSampleDate, kSampleTime},
+        {"PhaseWithBlankAfter", [](const AppFolder& f, const TestDatabase& d) { f.writeConfig(d); },
+         {QStringLiteral("UPDATE \"参数\" SET \"值\" = '报名 ' WHERE \"名称\" = '考试状态'")}, Outcome::Ready, {},
+         QStringLiteral("报名 "), kSampleDate, kSampleTime},
+        {"PhaseRowMissing", [](const AppFolder& f, const TestDatabase& d) { f.writeConfig(d); },
+         {QStringLiteral("DELETE FROM \"参数\" WHERE \"名称\" = '考试状态'")}, Outcome::Ready, {},
+         QStringLiteral("报名"), kSampleDate, kSampleTime},
+        {"PhaseEmpty", [](const AppFolder& f, const TestDatabase& d) { f.writeConfig(d); },
+         {QStringLiteral("UPDATE \"参数\" SET \"值\" = '' WHERE \"名称\" = '考试状态'")}, Outcome::Ready, {},
+         QStringLiteral("报名"), kSampleDate, kSampleTime},
+        {"PhaseNull", [](const AppFolder& f, const TestDatabase& d) { f.writeConfig(d); },
+         {QStringLiteral("UPDATE \"参数\" SET \"值\" = NULL WHERE \"名称\" = '考试状态'")}, Outcome::Ready, {},
+         QStringLiteral("报名"), kSampleDate, kSampleTime},
+        {"PrintingPhaseAndNoDateRow", [](const AppFolder& f, const TestDatabase& d) { f.writeConfig(d); },
+         {QStringLiteral("UPDATE \"参数\" SET \"值\" = '打印准考证' WHERE \"名称\" = '考试状态'"),
+          QStringLiteral("DELETE FROM \"参数\" WHERE \"名称\" = '考试日期'")},
+         Outcome::Ready, {}, QStringLiteral("打印准考证"), {}, kSampleTime},
+    };
+}
+
+struct Param {
+    StartupCase c;
+    Engine engine;
+};
+
+void PrintTo(const Param& p, std::ostream* os) { *os << p.c.name; }
+
+std::string paramName(const ::testing::TestParamInfo<Param>& info)
+{
+    return info.param.c.name + (info.param.engine == Engine::SQLite ? "_SQLite" : "_PostgreSQL");
+}
+
+std::vector<Param> params()
+{
+    std::vector<Param> out;
+    for (const auto& c : cases()) {
+        out.push_back({c, Engine::SQLite});
+        out.push_back({c, Engine::PostgreSQL});
+    }
+    return out;
+}
+
+class StartupTest : public ::testing::TestWithParam<Param> {
+protected:
+    void SetUp() override
+    {
+        apptest::useProcessOdbcIni();
+        database = std::make_unique<TestDatabase>(GetParam().engine);
+        if (!database->available())
+            GTEST_SKIP() << database->unavailableReason().toStdString();
+        database->loadSchema(true);
+        for (const QString& s : GetParam().c.setup)
+            database->exec(s);
+        folder.writeOdbcIni(*database);
+        GetParam().c.prepare(folder, *database);
+    }
+
+    AppFolder folder;
+    std::unique_ptr<TestDatabase> database;
+};
+
+TEST_P(StartupTest, EndsOrCompletesAsTheFileAndDatabaseSay)
+{
+    const StartupCase& c = GetParam().c;
+    platform::ScopedMessageRecorder boxes;
+    VBDbOper oper;
+    // Values of an earlier run must not survive into this one.
+    examparams::set(QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"));
+
+    const startup::Outcome outcome = startup::run(folder.systemPath(), boxes, oper);
+
+    EXPECT_EQ(outcome, c.outcome);
+    if (c.box.isEmpty()) {
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.first().text.toStdString();
+    } else {
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].text, c.box);
+        EXPECT_EQ(boxes.shown[0].title, kTitle);
+        EXPECT_EQ(boxes.shown[0].icon, platform::MessageIcon::Information);
+        EXPECT_EQ(boxes.shown[0].buttons, platform::MessageButtons::Ok);
+    }
+    switch (c.outcome) {
+    case startup::Outcome::Ready:
+        EXPECT_EQ(startup::exitStatus(outcome), 0);
+        EXPECT_TRUE(oper.State());
+        EXPECT_TRUE(folder.tempExists());
+        break;
+    case startup::Outcome::MissingConfiguration:
+        EXPECT_EQ(startup::exitStatus(outcome), 2);
+        // Nothing after the box: no connection attempt, no folder, no parameter.
+        EXPECT_TRUE(oper.LastConnectionString().isEmpty());
+        EXPECT_FALSE(folder.tempExists());
+        break;
+    case startup::Outcome::ConnectionFailed:
+        EXPECT_EQ(startup::exitStatus(outcome), 3);
+        EXPECT_FALSE(oper.State());
+        EXPECT_FALSE(folder.tempExists());
+        EXPECT_EQ(oper.Connection().statementsSent(), 0);
+        break;
+    }
+    EXPECT_EQ(examparams::ExamPhase(), c.phase);
+    EXPECT_EQ(examparams::ExamDate(), c.date);
+    EXPECT_EQ(examparams::ExamTime(), c.time);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupTest, ::testing::ValuesIn(params()), paramName);
+
+TEST(StartupExitStatus, EachStopHasItsOwnNonZeroStatus)
+{
+    const int missing = startup::exitStatus(startup::Outcome::MissingConfiguration);
+    const int failed = startup::exitStatus(startup::Outcome::ConnectionFailed);
+    EXPECT_NE(missing, 0);
+    EXPECT_NE(failed, 0);
+    EXPECT_NE(missing, failed);
+    EXPECT_EQ(startup::exitStatus(startup::Outcome::Ready), 0);
+}
+
+TEST(StartupTempFolder, AnExistingTempFolderChangesNothingAndAFailureIsReportedWithoutStopping)
+{
+    apptest::useProcessOdbcIni();
+    TestDatabase database(Engine::SQLite);
+    database.loadSchema(true);
+    AppFolder folder;
+    folder.writeOdbcIni(database);
+    folder.writeConfig(database);
+    {
+        platform::ScopedMessageRecorder boxes;
+        VBDbOper oper;
+        ASSERT_TRUE(QDir().mkpath(folder.modelFile(QStringLiteral("Temp"))));
+        EXPECT_EQ(startup::run(folder.systemPath(), boxes, oper), startup::Outcome::Ready);
+        EXPECT_TRUE(boxes.shown.isEmpty());
+    }
+    {
+        // A file where the folder should be: CreateDir's own box, then the run goes on.
+        ASSERT_TRUE(QDir(folder.modelFile(QStringLiteral("Temp"))).removeRecursively());
+        QFile blocker(folder.modelFile(QStringLiteral("Temp")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        platform::ScopedMessageRecorder boxes;
+        VBDbOper oper;
+        EXPECT_EQ(startup::run(folder.systemPath(), boxes, oper), startup::Outcome::Ready);
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].icon, platform::MessageIcon::None);
+        EXPECT_EQ(boxes.shown[0].buttons, platform::MessageButtons::Ok);
+        EXPECT_EQ(examparams::ExamPhase(), QStringLiteral("报名"));
+    }
+}
+
+// The executable itself: the boxes go to standard error (headless), and the
+// exit status tells the stop.
+class StartupProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        program = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/quenmoor");
+        if (!QFileInfo(program).isExecutable())
+            GTEST_SKIP() << "the quenmoor executable is not built beside the tests";
+        apptest::useProcessOdbcIni();
+    }
+
+    struct Result {
+        int status = -1;
+        QString err;
+        QString out;
+    };
+
+    Result start(const AppFolder& folder)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUENMOOR_MESSAGE_BOXES"), QStringLiteral("stderr"));
+        env.insert(QStringLiteral("QUENMOOR_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+        env.remove(QStringLiteral("ODBCINI"));
+        env.remove(QStringLiteral("QUENMOOR_APP_DIR"));
+        p.setProcessEnvironment(env);
+        p.start(program, {QStringLiteral("--app-dir"), folder.nativePath()});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        Result r;
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        return r;
+    }
+
+    QString program;
+};
+
+TEST_F(StartupProcessTest, MissingConfigurationEndsWithStatusTwo)
+{
+    AppFolder folder;
+    const Result r = start(folder);
+    EXPECT_EQ(r.status, startup::kExitMissingConfiguration);
+    EXPECT_TRUE(r.err.contains(kTitle + QStringLiteral(": ") + kNoConfig)) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("shown")));
+    EXPECT_FALSE(folder.tempExists());
+}
+
+TEST_F(StartupProcessTest, FailedConnectionEndsWithStatusThree)
+{
+    TestDatabase database(Engine::SQLite);
+    database.loadSchema(true);
+    AppFolder folder;
+    folder.writeOdbcIni(database);
+    folder.writeConfig(database, QStringLiteral("WRONG"));
+    const Result r = start(folder);
+    EXPECT_EQ(r.status, startup::kExitConnectionFailed);
+    EXPECT_TRUE(r.err.contains(kTitle + QStringLiteral(": ") + kNoConnection)) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("错误信息")));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("shown")));
+    EXPECT_FALSE(folder.tempExists());
+}
+
+TEST_F(StartupProcessTest, CompleteStartUpShowsTheLoginWindow)
+{
+    TestDatabase database(Engine::SQLite);
+    database.loadSchema(true);
+    AppFolder folder;
+    folder.writeOdbcIni(database);
+    folder.writeConfig(database);
+    const Result r = start(folder);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("shown")));
+    EXPECT_TRUE(folder.tempExists());
+}
+
+} // namespace
