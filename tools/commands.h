@@ -12,5 +12,6 @@ int runDemo(const QStringList& args);
 int runEncipher(const QStringList& args);
 int runDecipher(const QStringList& args);
 int runWriteConfig(const QStringList& args);
+int runTicketMark(const QStringList& args);
 
 } // namespace tools

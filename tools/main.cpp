@@ -21,6 +21,7 @@ const CommandEntry kCommands[] = {
     {"encipher", "encipher standard input's lines under --key (or QUENMOOR_CONFIG_KEY)", &tools::runEncipher},
     {"decipher", "decipher standard input's lines under --key (or QUENMOOR_CONFIG_KEY)", &tools::runDecipher},
     {"write-config", "write DIR/Model/Config.ini; the password comes from standard input", &tools::runWriteConfig},
+    {"ticket-mark", "print the digest and the verification mark of a ticket number", &tools::runTicketMark},
 };
 
 int usage(FILE* out)
