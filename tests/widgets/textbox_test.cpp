@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTextCursor>
 
-#include <memory>
 #include <ostream>
 
 void PrintTo(const QString& text, std::ostream* out)
@@ -19,20 +18,6 @@ void PrintTo(const QString& text, std::ostream* out)
 }
 
 namespace {
-
-class QtApplication : public ::testing::Environment {
-public:
-    void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "textbox_test";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 class TextBoxTest : public ::testing::Test {
 protected:
