@@ -157,6 +157,11 @@ QStringList registeredDataSources()
 
 QString quoteValue(const QString& value)
 {
+    // Plain values go as they are: not every driver strips braces from every
+    // attribute (psqlODBC keeps them on the user name).
+    static const QRegularExpression plain(QStringLiteral("^[^;{}=\\s]*$"));
+    if (plain.match(value).hasMatch())
+        return value;
     QString v = value;
     v.replace(QLatin1Char('}'), QLatin1String("}}"));
     return QLatin1Char('{') + v + QLatin1Char('}');
@@ -225,7 +230,7 @@ OdbcTarget sqlServer(const QHash<QString, QString>& a)
             host = server.left(comma).trimmed();
             port = server.mid(comma + 1).trimmed();
         }
-        s = QStringLiteral("DRIVER=%1;SERVER=%2;").arg(quoteValue(sqlServerDriver()), quoteValue(host));
+        s = QStringLiteral("DRIVER={%1};SERVER=%2;").arg(sqlServerDriver(), quoteValue(host));
         if (!port.isEmpty())
             s += QStringLiteral("PORT=%1;").arg(quoteValue(port));
         s += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;ClientCharset=UTF-8;")
@@ -281,7 +286,7 @@ OdbcTarget translateConnectionString(const QString& connectionString)
         if (driver.isEmpty())
             throw missingDriver(provider, QStringLiteral("Access databases (MDBTools)"));
         const QString pwd = a.value(QStringLiteral("jet oledb:database password"));
-        QString s = QStringLiteral("DRIVER=%1;DBQ=%2;").arg(quoteValue(driver), quoteValue(a.value(QStringLiteral("data source"))));
+        QString s = QStringLiteral("DRIVER={%1};DBQ=%2;").arg(driver, quoteValue(a.value(QStringLiteral("data source"))));
         if (!pwd.isEmpty() && pwd != QLatin1String("Null"))
             s += QStringLiteral("PWD=%1;").arg(quoteValue(pwd));
         return {s, pwd};
@@ -291,7 +296,7 @@ OdbcTarget translateConnectionString(const QString& connectionString)
         const QString driver = findDriver({named.isEmpty() ? QStringLiteral("FoxPro") : named});
         if (driver.isEmpty())
             throw missingDriver(provider, named.isEmpty() ? QStringLiteral("FoxPro") : named);
-        QString s = QStringLiteral("DRIVER=%1;").arg(quoteValue(driver));
+        QString s = QStringLiteral("DRIVER={%1};").arg(driver);
         for (auto it = a.begin(); it != a.end(); ++it) {
             if (it.key() != QLatin1String("provider") && it.key() != QLatin1String("driver"))
                 s += QStringLiteral("%1=%2;").arg(it.key(), quoteValue(it.value()));
@@ -303,8 +308,8 @@ OdbcTarget translateConnectionString(const QString& connectionString)
         if (driver.isEmpty())
             throw missingDriver(provider, QStringLiteral("Oracle"));
         const QString password = a.value(QStringLiteral("password"));
-        return {QStringLiteral("DRIVER=%1;DBQ=%2;UID=%3;PWD=%4;")
-                    .arg(quoteValue(driver), quoteValue(a.value(QStringLiteral("data source"))),
+        return {QStringLiteral("DRIVER={%1};DBQ=%2;UID=%3;PWD=%4;")
+                    .arg(driver, quoteValue(a.value(QStringLiteral("data source"))),
                          quoteValue(a.value(QStringLiteral("user id"))), quoteValue(password)),
                 password};
     }

@@ -70,8 +70,9 @@ inline bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCC
 QStringList registeredDrivers();
 QStringList registeredDataSources();
 
-// Quotes a value for an ODBC connection string: in braces, '}' doubled, so
-// that no value can add or change an attribute.
+// Writes a value for an ODBC connection string: as it is when it holds no
+// separator, brace or blank; otherwise in braces with '}' doubled, so that no
+// value can add or change an attribute.
 QString quoteValue(const QString& value);
 
 // Result of translating a connection string for the driver manager.

@@ -200,7 +200,8 @@ TEST(SourceOperations, SqlServerValuesCannotAddAttributes)
     const auto t = db::odbc::translateConnectionString(
         QStringLiteral("Provider=SQLOLEDB.1;Password=a;b}c;Persist Security Info=True;User ID=u;Initial Catalog=;Data Source=host,1433"));
     EXPECT_TRUE(t.odbcString.contains(QStringLiteral("PWD={a;b}}c};"))) << t.odbcString.toStdString();
-    EXPECT_TRUE(t.odbcString.contains(QStringLiteral("SERVER={host};PORT={1433};")));
+    EXPECT_TRUE(t.odbcString.contains(QStringLiteral("SERVER=host;PORT=1433;"))) << t.odbcString.toStdString();
+    EXPECT_TRUE(t.odbcString.contains(QStringLiteral("UID=u;")));
     EXPECT_TRUE(t.odbcString.startsWith(QStringLiteral("DRIVER={FreeTDS};")));
     EXPECT_EQ(t.secret, QStringLiteral("a;b}c"));
 }
