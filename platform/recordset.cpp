@@ -9,7 +9,7 @@ namespace db {
 struct RecordsetData {
     bool open = false;
     std::vector<odbc::Column> columns;
-    std::vector<odbc::Row> rows;
+    odbc::Rows rows;
     size_t pos = 0;
     Connection* connection = nullptr;  // outlives the recordset (it is the run's one connection)
     QString table;                     // the one table the source reads, when it reads one
@@ -35,7 +35,7 @@ struct RecordsetData {
             throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
         if (changes[size_t(i)])
             return *changes[size_t(i)];
-        return rows[pos][size_t(i)];
+        return rows.row(pos)[i];
     }
 };
 
@@ -251,9 +251,10 @@ void Recordset::update()
         return out;
     });
     QStringList keyColumns;
-    for (const odbc::Row& row : keys.rows) {
-        if (row.size() > 3 && !row[3].isNull())
-            keyColumns << row[3].toString();
+    for (size_t r = 0; r < keys.rows.size() && keys.rows.width() > 3; ++r) {
+        const QVariant& column = keys.rows.row(r)[3];
+        if (!column.isNull())
+            keyColumns << column.toString();
     }
     if (keyColumns.isEmpty())
         throw Error(Error::Kind::Usage,
@@ -263,7 +264,7 @@ void Recordset::update()
     QStringList where;
     Params params;
     Params whereParams;
-    const odbc::Row& old = d->rows[d->pos];
+    const QVariant* old = d->rows.row(d->pos);
     auto addCondition = [&](size_t i) {
         const QString col = conn.quoteIdentifier(d->columns[i].name);
         if (old[i].isNull()) {
@@ -296,7 +297,7 @@ void Recordset::update()
                     QStringLiteral("The row could not be updated: it was changed or removed since it was read."));
     for (size_t i = 0; i < d->columns.size(); ++i) {
         if (d->changes[i])
-            d->rows[d->pos][i] = *d->changes[i];
+            d->rows.row(d->pos)[i] = *d->changes[i];
     }
     d->resetRowState();
 }

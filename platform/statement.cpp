@@ -242,16 +242,14 @@ void fetchAll(SQLHSTMT stmt, Result& out)
         c.adoType = adoTypeFromSql(c.sqlType, c.typeName);
         c.binary = c.adoType == ado::Binary || c.adoType == ado::VarBinary || c.adoType == ado::LongVarBinary;
     }
+    out.rows.setWidth(size_t(count));
     for (;;) {
         SQLRETURN rc = SQLFetch(stmt);
         if (rc == SQL_NO_DATA)
             break;
         check(rc, SQL_HANDLE_STMT, stmt, "Fetching a row");
-        Row row;
-        row.reserve(size_t(count));
         for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i)
-            row.push_back(readCell(stmt, i, out.columns[i - 1].binary));
-        out.rows.push_back(std::move(row));
+            out.rows.append(readCell(stmt, i, out.columns[i - 1].binary));
     }
 }
 

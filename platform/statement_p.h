@@ -22,13 +22,27 @@ struct Column {
     bool binary = false;
 };
 
-// One fetched cell: a null QVariant for null, QByteArray for binary
-// columns, QString (as the driver gave it) for everything else.
-using Row = std::vector<QVariant>;
+// Fetched rows, their cells side by side in one block. A cell is a null
+// QVariant for null, QByteArray for binary columns, and QString (as the
+// driver gave it) for everything else.
+class Rows {
+public:
+    void setWidth(size_t w) { m_width = w; }
+    size_t width() const { return m_width; }
+    size_t size() const { return m_width ? m_cells.size() / m_width : 0; }
+    QVariant* row(size_t r) { return m_cells.data() + r * m_width; }
+    const QVariant* row(size_t r) const { return m_cells.data() + r * m_width; }
+    void append(QVariant cell) { m_cells.push_back(std::move(cell)); }
+    void clear() { m_cells.clear(); }
+
+private:
+    std::vector<QVariant> m_cells;
+    size_t m_width = 0;
+};
 
 struct Result {
     std::vector<Column> columns;
-    std::vector<Row> rows;
+    Rows rows;
     SQLLEN rowsAffected = -1;
 };
 
