@@ -1,0 +1,632 @@
+// The login window driven as an applicant would, on SQLite and PostgreSQL:
+// registration, returning logins, refusals, Enter navigation, the hand-over
+// to the application window, a lost table, and two registrations racing.
+#include "app/frmlogin.h"
+#include "app/frmmain.h"
+#include "app/lookandfeel.h"
+#include "app/passwords.h"
+#include "appfolder_support.h"
+#include "data/vbdboper.h"
+#include "platform/messagebox.h"
+#include "support/dbfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using testsupport::Engine;
+using testsupport::TestDatabase;
+
+namespace {
+
+const QString kPromptEnterNumber = QStringLiteral("提示:请输入有效身份证号码登录！");
+const QString kPromptNewApplicant = QStringLiteral("提示:欢迎报名,请确认密码后登录！");
+const QString kPromptFound = QStringLiteral("提示:已找到您的报名信息,请输入密码！");
+const QString kPromptPassword = QStringLiteral("提示:请输入有效密码！");
+const QString kPromptMismatch = QStringLiteral("提示:两次输入的密码不同,请重新输入！");
+const QString kPromptRegistrationFailed = QStringLiteral("提示:申请帐户失败,请联系人事部门！");
+const QString kPromptNoDatabase = QStringLiteral("提示:无法连接数据库,请稍后重试！");
+
+const QString kNewNumber = QStringLiteral("150102199001011234");
+const QString kKnownNumber = QStringLiteral("15010219850505432X");
+
+// Records every box together with what the prompt label showed at that
+// moment, so that the order of box and prompt can be checked.
+class PromptAwareBoxes : public platform::MessageBoxes {
+public:
+    explicit PromptAwareBoxes(QLabel* prompt) : m_prompt(prompt), m_previous(platform::setMessageBoxes(this)) {}
+    ~PromptAwareBoxes() override { platform::setMessageBoxes(m_previous); }
+    PromptAwareBoxes(const PromptAwareBoxes&) = delete;
+    PromptAwareBoxes& operator=(const PromptAwareBoxes&) = delete;
+
+    platform::MessageAnswer show(const QString& text, const QString& title, platform::MessageIcon icon,
+                                 platform::MessageButtons) override
+    {
+        shown.push_back({text, title, icon, m_prompt->text()});
+        return platform::MessageAnswer::Ok;
+    }
+
+    struct Shown {
+        QString text;
+        QString title;
+        platform::MessageIcon icon;
+        QString promptAtTheTime;
+    };
+    std::vector<Shown> shown;
+
+private:
+    QLabel* m_prompt;
+    platform::MessageBoxes* m_previous;
+};
+
+class LoginTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        lookandfeel::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+        QApplication::setQuitOnLastWindowClosed(false);
+        database = std::make_unique<TestDatabase>(GetParam());
+        if (!database->available())
+            GTEST_SKIP() << database->unavailableReason().toStdString();
+        database->loadSchema(false);
+        boxes = std::make_unique<platform::ScopedMessageRecorder>();
+        oper = std::make_unique<VBDbOper>();
+        ASSERT_TRUE(oper->OpenDataBase(database->connectionString(), false));
+        openWindow();
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<frmMain*>(w))
+                delete w;
+        }
+        window.reset();
+        oper.reset();
+        boxes.reset();
+        database.reset();
+    }
+
+    void openWindow()
+    {
+        window = std::make_unique<frmLogin>(*oper);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_EQ(QApplication::focusWidget(), text(1)) << "the window opens with the focus in Text1";
+    }
+
+    QLineEdit* text(int n) const { return window->findChild<QLineEdit*>(QStringLiteral("Text%1").arg(n)); }
+    QLabel* label(int n) const { return window->findChild<QLabel*>(QStringLiteral("Label%1").arg(n)); }
+    QPushButton* button(int n) const { return window->findChild<QPushButton*>(QStringLiteral("Command%1").arg(n)); }
+    QString prompt() const { return label(1)->text(); }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+
+    // Clicks into a field (the focus moves there, as with the mouse) and
+    // replaces its text by typing.
+    void typeInto(QLineEdit* field, const QString& value)
+    {
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_EQ(focused(), field);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        bool ascii = true;
+        for (QChar ch : value)
+            ascii = ascii && ch.unicode() < 128;
+        if (ascii) {
+            QTest::keyClicks(field, value);
+        } else {
+            // Chinese text arrives through the input method, committed at once.
+            QInputMethodEvent commit;
+            commit.setCommitString(value);
+            QApplication::sendEvent(field, &commit);
+        }
+        ASSERT_EQ(field->text(), value);
+    }
+    void pressTab() { QTest::keyClick(focused(), Qt::Key_Tab); }
+    void pressEnter(QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); }
+    void clickLogin() { QTest::mouseClick(button(1), Qt::LeftButton); }
+
+    bool wholeTextSelected(QLineEdit* field) const
+    {
+        return field->text().isEmpty() || field->selectedText() == field->text();
+    }
+
+    // The application window the login handed over to, if any.
+    static frmMain* mainWindow()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* m = qobject_cast<frmMain*>(w); m && m->isVisible())
+                return m;
+        }
+        return nullptr;
+    }
+
+    void insertApplicant(const QString& number, const QString& storedPassword, const QString& name = {})
+    {
+        database->exec(QStringLiteral("INSERT INTO \"考生\" (\"身份证号码\", \"登录密码\", \"姓名\") VALUES ('%1', '%2', %3)")
+                           .arg(number, storedPassword,
+                                name.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + name + QLatin1Char('\'')));
+    }
+
+    // 登录密码 of the row, and whether a row exists at all.
+    std::optional<QString> storedPassword(const QString& number)
+    {
+        VBDbOper reader;
+        EXPECT_TRUE(reader.OpenDataBase(database->connectionString(), false));
+        db::Recordset rs;
+        EXPECT_TRUE(reader.Query(QStringLiteral("select \"登录密码\" from \"考生\" where \"身份证号码\"=?"), &rs, false,
+                                 {db::Param::textValue(number)}));
+        if (rs.eof())
+            return std::nullopt;
+        const db::Field f = rs.field(QStringLiteral("登录密码"));
+        return f.isNull() ? QString() : f.value().toString();
+    }
+
+    int rowCount()
+    {
+        VBDbOper reader;
+        EXPECT_TRUE(reader.OpenDataBase(database->connectionString(), false));
+        db::Recordset rs;
+        EXPECT_TRUE(reader.Query(QStringLiteral("select count(*) as n from \"考生\""), &rs, false));
+        return rs.field(QStringLiteral("n")).value().toInt();
+    }
+
+    qint64 statements() const { return oper->Connection().statementsSent(); }
+
+    std::unique_ptr<TestDatabase> database;
+    std::unique_ptr<platform::ScopedMessageRecorder> boxes;
+    std::unique_ptr<VBDbOper> oper;
+    std::unique_ptr<frmLogin> window;
+};
+
+TEST_P(LoginTest, NewApplicantRegistersWithAHashedPasswordAndGetsTheApplicationWindow)
+{
+    typeInto(text(1), kNewNumber);
+    pressTab();
+    EXPECT_EQ(prompt(), kPromptNewApplicant);
+    EXPECT_TRUE(label(4)->isVisible());
+    EXPECT_TRUE(text(3)->isVisible());
+    EXPECT_EQ(focused(), text(2)) << "the look-up does not move the focus; the Tab did";
+
+    typeInto(text(2), QStringLiteral("Kai2027!"));
+    typeInto(text(3), QStringLiteral("Kai2027!"));
+    clickLogin();
+
+    frmMain* m = mainWindow();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->SelectID, kNewNumber);
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("Quenmoor")) << "a new applicant gets no welcome";
+    EXPECT_TRUE(m->isLoaded());
+    EXPECT_FALSE(m->isModal());
+    EXPECT_FALSE(window->isVisible()) << "the login window closes";
+    EXPECT_TRUE(boxes->shown.isEmpty());
+
+    const auto stored = storedPassword(kNewNumber);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_NE(*stored, QStringLiteral("Kai2027!")) << "the password is not stored as typed";
+    EXPECT_TRUE(passwords::isHash(*stored));
+    EXPECT_TRUE(passwords::matches(QStringLiteral("Kai2027!"), *stored));
+    EXPECT_EQ(rowCount(), 1);
+}
+
+struct WelcomeCase {
+    const char* name;
+    QString storedName;
+    QString caption;
+};
+
+class LoginWelcomeTest : public LoginTest {};
+
+TEST_P(LoginWelcomeTest, ReturningApplicantSeesTheCaptionWithOrWithoutHisName)
+{
+    const std::vector<WelcomeCase> cases = {
+        {"WithName", QStringLiteral("张三"), QStringLiteral("Quenmoor,欢迎您:[张三]")},
+        {"WithoutName", QString(), QStringLiteral("Quenmoor")},
+        {"BlankName", QStringLiteral(" "), QStringLiteral("Quenmoor,欢迎您:[ ]")},
+    };
+    int i = 0;
+    for (const WelcomeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString number = QStringLiteral("1501021985050543%1").arg(i++, 2, 10, QLatin1Char('0'));
+        insertApplicant(number, passwords::hash(QStringLiteral("pw-") + number), c.storedName);
+        typeInto(text(1), number);
+        pressTab();
+        EXPECT_EQ(prompt(), kPromptFound);
+        EXPECT_FALSE(text(3)->isVisible());
+        EXPECT_EQ(focused(), text(2));
+        QTest::keyClicks(text(2), QStringLiteral("pw-") + number);
+        pressEnter(text(2));
+        frmMain* m = mainWindow();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->windowTitle(), c.caption);
+        EXPECT_EQ(m->SelectID, number);
+        EXPECT_FALSE(window->isVisible());
+        delete m;
+        openWindow();
+    }
+    EXPECT_TRUE(boxes->shown.isEmpty());
+}
+
+TEST_P(LoginTest, EmptyNameColumnGivesNoWelcome)
+{
+    database->exec(QStringLiteral("INSERT INTO \"考生\" (\"身份证号码\", \"登录密码\", \"姓名\") VALUES ('%1', '%2', '')")
+                       .arg(kKnownNumber, passwords::hash(QStringLiteral("pw"))));
+    typeInto(text(1), kKnownNumber);
+    typeInto(text(2), QStringLiteral("pw"));
+    clickLogin();
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("Quenmoor"));
+}
+
+// Wrong passwords for a registered number: refused, the focus back in Text2
+// with its text selected, nothing stored.
+struct RefusalCase {
+    const char* name;
+    QString stored; // as the row holds it; "hash:" prefix means the hash of the rest
+    QString typed;
+};
+
+class LoginRefusalTest : public LoginTest {};
+
+TEST_P(LoginRefusalTest, WrongPasswordsAreRefused)
+{
+    const std::vector<RefusalCase> cases = {
+        {"HashDiffersInCase", QStringLiteral("hash:Secret1"), QStringLiteral("secret1")},
+        {"HashDiffersByATrailingBlank", QStringLiteral("hash:Secret1"), QStringLiteral("Secret1 ")},
+        {"PlainDiffersInCase", QStringLiteral("Legacy9"), QStringLiteral("legacy9")},
+        {"PlainPrefix", QStringLiteral("Legacy9"), QStringLiteral("Legacy")},
+        {"TypedTheStoredHashItself", QStringLiteral("hash:Secret1"), QString()},
+        {"NullStoredPassword", QString(), QStringLiteral("anything")},
+    };
+    int i = 0;
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString number = QStringLiteral("1501021985050544%1").arg(i++, 2, 10, QLatin1Char('0'));
+        QString stored = c.stored;
+        if (stored.startsWith(QLatin1String("hash:")))
+            stored = passwords::hash(stored.mid(5));
+        if (stored.isNull())
+            database->exec(QStringLiteral("INSERT INTO \"考生\" (\"身份证号码\") VALUES ('%1')").arg(number));
+        else
+            insertApplicant(number, stored);
+        const QString typed = c.typed.isEmpty() ? stored : c.typed;
+
+        typeInto(text(1), number);
+        typeInto(text(2), typed);
+        clickLogin();
+        EXPECT_EQ(prompt(), kPromptPassword);
+        EXPECT_EQ(focused(), text(2));
+        EXPECT_TRUE(wholeTextSelected(text(2)));
+        EXPECT_EQ(text(2)->text(), typed);
+        EXPECT_EQ(mainWindow(), nullptr);
+        EXPECT_EQ(storedPassword(number).value_or(QStringLiteral("<no row>")), stored) << "nothing is stored";
+    }
+    EXPECT_TRUE(boxes->shown.isEmpty());
+}
+
+TEST_P(LoginTest, PlainPasswordFromTheOfficeIsAcceptedOnceAndThenReplacedByItsHash)
+{
+    insertApplicant(kKnownNumber, QStringLiteral("Legacy9"), QStringLiteral("李四"));
+    typeInto(text(1), kKnownNumber);
+    typeInto(text(2), QStringLiteral("Legacy9"));
+    clickLogin();
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("Quenmoor,欢迎您:[李四]"));
+
+    const auto stored = storedPassword(kKnownNumber);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(passwords::isHash(*stored)) << stored->toStdString();
+    EXPECT_TRUE(passwords::matches(QStringLiteral("Legacy9"), *stored));
+    EXPECT_FALSE(passwords::matches(QStringLiteral("legacy9"), *stored));
+
+    // The next login goes through the hash.
+    delete mainWindow();
+    openWindow();
+    typeInto(text(1), kKnownNumber);
+    typeInto(text(2), QStringLiteral("Legacy9"));
+    clickLogin();
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_EQ(storedPassword(kKnownNumber), stored) << "a hash is not hashed again";
+}
+
+TEST_P(LoginTest, NumberOfSeventeenCharactersIsNeitherLookedUpNorLoggedIn)
+{
+    // First make the confirmation field appear, then leave with 17 characters.
+    typeInto(text(1), kNewNumber);
+    pressTab();
+    ASSERT_TRUE(text(3)->isVisible());
+    typeInto(text(1), kNewNumber.left(17));
+    const qint64 before = statements();
+    pressTab();
+    EXPECT_FALSE(text(3)->isVisible());
+    EXPECT_FALSE(label(4)->isVisible());
+    EXPECT_EQ(prompt(), kPromptNewApplicant) << "the prompt keeps its text";
+    EXPECT_EQ(statements(), before) << "no look-up for a number of invalid length";
+
+    typeInto(text(2), QStringLiteral("pw"));
+    clickLogin();
+    EXPECT_EQ(prompt(), kPromptEnterNumber);
+    EXPECT_EQ(focused(), text(1));
+    EXPECT_TRUE(wholeTextSelected(text(1)));
+    EXPECT_EQ(statements(), before);
+    EXPECT_EQ(mainWindow(), nullptr);
+    EXPECT_EQ(rowCount(), 0);
+}
+
+struct LengthCase {
+    const char* name;
+    QString number;
+    bool looksUp;
+};
+
+class LoginLengthTest : public LoginTest {};
+
+TEST_P(LoginLengthTest, OnlyFifteenOrEighteenCharactersCount)
+{
+    const std::vector<LengthCase> cases = {
+        {"FifteenLetters", QStringLiteral("ABCDEFGHIJKLMNO"), true},
+        {"FifteenWithBlanks", QStringLiteral(" 5010219900101 "), true},
+        {"EighteenChinese", QStringLiteral("一二三四五六七八九十一二三四五六七八"), true},
+        {"Sixteen", QStringLiteral("1501021990010112"), false},
+        {"Fourteen", QStringLiteral("15010219900101"), false},
+        {"Nineteen", QStringLiteral("1501021990010112345"), false},
+        {"Empty", QString(), false},
+    };
+    for (const LengthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        label(1)->setText(QStringLiteral("before"));
+        typeInto(text(1), c.number);
+        pressTab();
+        EXPECT_EQ(prompt(), c.looksUp ? kPromptNewApplicant : QStringLiteral("before"));
+        EXPECT_EQ(text(3)->isVisible(), c.looksUp);
+    }
+}
+
+TEST_P(LoginTest, FifteenLettersRegisterLikeAnyNumber)
+{
+    const QString number = QStringLiteral("ABCDEFGHIJKLMNO");
+    typeInto(text(1), number);
+    typeInto(text(2), QStringLiteral("x"));
+    typeInto(text(3), QStringLiteral("x"));
+    clickLogin();
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_EQ(mainWindow()->SelectID, number);
+    EXPECT_TRUE(storedPassword(number).has_value());
+}
+
+TEST_P(LoginTest, EmptyPasswordIsRefusedBeforeAnyDatabaseAccess)
+{
+    insertApplicant(kKnownNumber, passwords::hash(QStringLiteral("pw")));
+    typeInto(text(1), kKnownNumber);
+    pressTab();
+    ASSERT_EQ(prompt(), kPromptFound);
+    const qint64 before = statements();
+    clickLogin();
+    EXPECT_EQ(prompt(), kPromptPassword);
+    EXPECT_EQ(focused(), text(2));
+    EXPECT_EQ(statements(), before);
+    EXPECT_EQ(mainWindow(), nullptr);
+}
+
+struct MismatchCase {
+    const char* name;
+    QString password;
+    QString confirmation;
+};
+
+class LoginMismatchTest : public LoginTest {};
+
+TEST_P(LoginMismatchTest, NewApplicantWhosePasswordsDifferIsAskedAgain)
+{
+    const std::vector<MismatchCase> cases = {
+        {"Different", QStringLiteral("abc123"), QStringLiteral("abc124")},
+        {"DiffersInCase", QStringLiteral("abc123"), QStringLiteral("ABC123")},
+        {"ConfirmationEmpty", QStringLiteral("abc123"), QString()},
+        {"TrailingBlank", QStringLiteral("abc123"), QStringLiteral("abc123 ")},
+    };
+    for (const MismatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeInto(text(1), kNewNumber);
+        typeInto(text(2), c.password);
+        typeInto(text(3), c.confirmation);
+        clickLogin();
+        EXPECT_EQ(prompt(), kPromptMismatch);
+        EXPECT_EQ(focused(), text(2));
+        EXPECT_TRUE(wholeTextSelected(text(2)));
+        EXPECT_EQ(mainWindow(), nullptr);
+        EXPECT_EQ(rowCount(), 0);
+    }
+}
+
+TEST_P(LoginTest, ConfirmationFieldHidesAgainWhenTheNumberChangesAndKeepsItsText)
+{
+    const QString otherNew = QStringLiteral("150102199909091111");
+    insertApplicant(kKnownNumber, passwords::hash(QStringLiteral("pw")));
+
+    typeInto(text(1), kNewNumber);
+    pressTab();
+    ASSERT_TRUE(text(3)->isVisible());
+    typeInto(text(3), QStringLiteral("first"));
+
+    typeInto(text(1), kKnownNumber);
+    pressTab();
+    EXPECT_FALSE(text(3)->isVisible());
+    EXPECT_FALSE(label(4)->isVisible());
+    EXPECT_EQ(prompt(), kPromptFound);
+    EXPECT_EQ(text(3)->text(), QStringLiteral("first"));
+
+    // Another new number: the old confirmation is back and is compared.
+    typeInto(text(1), otherNew);
+    pressTab();
+    EXPECT_TRUE(text(3)->isVisible());
+    typeInto(text(2), QStringLiteral("second"));
+    clickLogin();
+    EXPECT_EQ(prompt(), kPromptMismatch);
+    typeInto(text(2), QStringLiteral("first"));
+    clickLogin();
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_EQ(mainWindow()->SelectID, otherNew);
+}
+
+TEST_P(LoginTest, HiddenConfirmationIsStillComparedForANewNumber)
+{
+    // The row is found when the number is left, and removed by the office
+    // before the login: the number is new again, and the hidden, empty
+    // confirmation differs from the password.
+    insertApplicant(kKnownNumber, passwords::hash(QStringLiteral("pw")));
+    typeInto(text(1), kKnownNumber);
+    pressTab();
+    ASSERT_EQ(prompt(), kPromptFound);
+    database->exec(QStringLiteral("DELETE FROM \"考生\""));
+    QTest::keyClicks(text(2), QStringLiteral("pw"));
+    pressEnter(text(2));
+    EXPECT_FALSE(text(3)->isVisible());
+    EXPECT_EQ(prompt(), kPromptMismatch);
+    EXPECT_EQ(rowCount(), 0);
+}
+
+TEST_P(LoginTest, EnterMovesThroughTheFieldsAndLogsIn)
+{
+    // New applicant: Enter in Text1 to Text2 (text selected), Enter in Text2
+    // to the visible Text3, Enter in Text3 logs in.
+    QTest::keyClicks(text(1), kNewNumber);
+    text(2)->setText(QStringLiteral("pre"));
+    pressEnter(text(1));
+    EXPECT_EQ(focused(), text(2));
+    EXPECT_TRUE(wholeTextSelected(text(2)));
+    EXPECT_EQ(prompt(), kPromptNewApplicant) << "leaving Text1 by Enter runs the look-up";
+    QTest::keyClicks(text(2), QStringLiteral("pw1"));
+    EXPECT_EQ(text(2)->text(), QStringLiteral("pw1")) << "typing replaces the selected text";
+    pressEnter(text(2));
+    EXPECT_EQ(focused(), text(3));
+    EXPECT_EQ(mainWindow(), nullptr);
+    QTest::keyClicks(text(3), QStringLiteral("pw1"));
+    pressEnter(text(3));
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_EQ(mainWindow()->SelectID, kNewNumber);
+}
+
+TEST_P(LoginTest, EnterInThePasswordOfAReturningApplicantLogsIn)
+{
+    insertApplicant(kKnownNumber, passwords::hash(QStringLiteral("pw")));
+    QTest::keyClicks(text(1), kKnownNumber);
+    pressEnter(text(1));
+    EXPECT_EQ(prompt(), kPromptFound);
+    EXPECT_EQ(focused(), text(2));
+    QTest::keyClicks(text(2), QStringLiteral("pw"));
+    pressEnter(text(2));
+    ASSERT_NE(mainWindow(), nullptr);
+}
+
+TEST_P(LoginTest, TabOrderRunsThroughTheFieldsAndButtons)
+{
+    // A new number, so that leaving Text1 shows Text3.
+    QTest::keyClicks(text(1), kNewNumber);
+    QWidget* expected[] = {text(2), text(3), button(1), button(4), text(1)};
+    for (QWidget* w : expected) {
+        pressTab();
+        ASSERT_NE(focused(), nullptr);
+        EXPECT_EQ(focused()->objectName(), w->objectName());
+    }
+}
+
+TEST_P(LoginTest, ExitButtonClosesTheWindow)
+{
+    QTest::mouseClick(button(4), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(mainWindow(), nullptr);
+}
+
+TEST_P(LoginTest, LookUpThatCannotRunIsReportedAndTheNextTryWorks)
+{
+    // The applicant table goes away under the running window.
+    database->exec(QStringLiteral("ALTER TABLE \"考生\" RENAME TO \"考生_away\""));
+    typeInto(text(1), kNewNumber);
+    pressTab();
+    EXPECT_EQ(prompt(), kPromptNoDatabase);
+    EXPECT_FALSE(text(3)->isVisible()) << "not taken for an unregistered number";
+
+    typeInto(text(2), QStringLiteral("pw"));
+    text(3)->setText(QStringLiteral("pw"));
+    clickLogin();
+    EXPECT_EQ(prompt(), kPromptNoDatabase);
+    EXPECT_EQ(mainWindow(), nullptr);
+    EXPECT_TRUE(boxes->shown.isEmpty()) << "the look-ups show no box";
+
+    database->exec(QStringLiteral("ALTER TABLE \"考生_away\" RENAME TO \"考生\""));
+    EXPECT_EQ(rowCount(), 0) << "nothing was stored";
+    typeInto(text(1), kNewNumber);
+    pressTab();
+    EXPECT_EQ(prompt(), kPromptNewApplicant);
+    typeInto(text(2), QStringLiteral("pw"));
+    typeInto(text(3), QStringLiteral("pw"));
+    clickLogin();
+    EXPECT_NE(mainWindow(), nullptr);
+}
+
+TEST_P(LoginTest, ClosedConnectionIsReopenedByTheNextLookUp)
+{
+    insertApplicant(kKnownNumber, passwords::hash(QStringLiteral("pw")));
+    oper->Connection().close();
+    typeInto(text(1), kKnownNumber);
+    pressTab();
+    EXPECT_EQ(prompt(), kPromptFound);
+}
+
+// Two registrations of one new number at the same moment: both find no row,
+// the database's key lets one insert win. The other client here holds its
+// insert open in a transaction while this window registers, and commits it
+// meanwhile from another thread.
+TEST_P(LoginTest, ConcurrentRegistrationOfOneNumberLeavesOneRowAndTellsTheLoser)
+{
+    PromptAwareBoxes seen(label(1));
+    db::Connection other;
+    other.setConnectionString(database->connectionString());
+    other.open();
+    other.execute(GetParam() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    const QString winnerHash = passwords::hash(QStringLiteral("the other one"));
+    other.execute(QStringLiteral("INSERT INTO \"考生\" (\"身份证号码\", \"登录密码\") VALUES (?, ?)"),
+                  {db::Param::textValue(kNewNumber), db::Param::textValue(winnerHash)});
+
+    typeInto(text(1), kNewNumber);
+    pressTab();
+    ASSERT_EQ(prompt(), kPromptNewApplicant) << "the other insert is not committed yet";
+    typeInto(text(2), QStringLiteral("mine"));
+    typeInto(text(3), QStringLiteral("mine"));
+
+    std::thread committer([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        other.execute(QStringLiteral("COMMIT"));
+    });
+    clickLogin();
+    committer.join();
+
+    EXPECT_EQ(mainWindow(), nullptr);
+    EXPECT_EQ(prompt(), kPromptRegistrationFailed);
+    ASSERT_EQ(seen.shown.size(), 1u);
+    EXPECT_EQ(seen.shown[0].title, QStringLiteral("错误信息"));
+    EXPECT_EQ(seen.shown[0].icon, platform::MessageIcon::Error);
+    EXPECT_FALSE(seen.shown[0].text.isEmpty());
+    EXPECT_NE(seen.shown[0].promptAtTheTime, kPromptRegistrationFailed) << "the box comes first";
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(storedPassword(kNewNumber), winnerHash);
+    EXPECT_TRUE(text(3)->isVisible()) << "the window stays in the new-applicant state";
+}
+
+QUENMOOR_ON_BOTH_ENGINES(LoginTest);
+QUENMOOR_ON_BOTH_ENGINES(LoginWelcomeTest);
+QUENMOOR_ON_BOTH_ENGINES(LoginRefusalTest);
+QUENMOOR_ON_BOTH_ENGINES(LoginLengthTest);
+QUENMOOR_ON_BOTH_ENGINES(LoginMismatchTest);
+
+} // namespace
