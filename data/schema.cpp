@@ -57,8 +57,11 @@ QStringList statements(db::Engine engine, bool sample)
     if (folder.isEmpty())
         return {};
     QStringList out = split(resource(folder + QStringLiteral("/schema.sql")));
-    if (sample)
-        out += split(resource(QStringLiteral("sample.sql")));
+    if (sample) {
+        // SQL Server needs its national-text literals; the others share one file.
+        const QString own = folder + QStringLiteral("/sample.sql");
+        out += split(resource(QFile::exists(QStringLiteral(":/db/") + own) ? own : QStringLiteral("sample.sql")));
+    }
     return out;
 }
 

@@ -1,0 +1,53 @@
+-- Sample rows on SQL Server: the same rows as sample.sql, their texts written
+-- as N'...' so that Chinese survives whatever the catalogue's collation.
+-- Each row is added only when missing.
+
+-- The ten drop-down lists of the application form.
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'性别', N'男', 1 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'性别' AND "编号" = 1);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'性别', N'女', 2 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'性别' AND "编号" = 2);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'民族', N'汉族', 1 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'民族' AND "编号" = 1);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'民族', N'蒙古族', 2 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'民族' AND "编号" = 2);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'民族', N'回族', 3 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'民族' AND "编号" = 3);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'民族', N'满族', 4 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'民族' AND "编号" = 4);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'民族', N'达斡尔族', 5 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'民族' AND "编号" = 5);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'民族', N'鄂温克族', 6 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'民族' AND "编号" = 6);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'民族', N'鄂伦春族', 7 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'民族' AND "编号" = 7);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'民族', N'其他', 8 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'民族' AND "编号" = 8);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'婚否', N'未婚', 1 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'婚否' AND "编号" = 1);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'婚否', N'已婚', 2 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'婚否' AND "编号" = 2);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'政治面貌', N'中共党员', 1 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'政治面貌' AND "编号" = 1);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'政治面貌', N'中共预备党员', 2 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'政治面貌' AND "编号" = 2);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'政治面貌', N'共青团员', 3 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'政治面貌' AND "编号" = 3);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'政治面貌', N'民主党派', 4 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'政治面貌' AND "编号" = 4);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'政治面貌', N'群众', 5 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'政治面貌' AND "编号" = 5);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'应聘岗位', N'综合管理岗', 1 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'应聘岗位' AND "编号" = 1);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'应聘岗位', N'财务会计岗', 2 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'应聘岗位' AND "编号" = 2);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'应聘岗位', N'计算机信息岗', 3 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'应聘岗位' AND "编号" = 3);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'应聘岗位', N'文秘岗', 4 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'应聘岗位' AND "编号" = 4);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'试卷语言', N'汉语', 1 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'试卷语言' AND "编号" = 1);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'试卷语言', N'蒙古语', 2 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'试卷语言' AND "编号" = 2);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'教育类别', N'全日制普通高校', 1 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'教育类别' AND "编号" = 1);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'教育类别', N'成人高等教育', 2 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'教育类别' AND "编号" = 2);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'教育类别', N'高等教育自学考试', 3 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'教育类别' AND "编号" = 3);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'教育类别', N'其他', 4 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'教育类别' AND "编号" = 4);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'蒙语水平', N'精通', 1 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'蒙语水平' AND "编号" = 1);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'蒙语水平', N'熟练', 2 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'蒙语水平' AND "编号" = 2);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'蒙语水平', N'一般', 3 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'蒙语水平' AND "编号" = 3);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'蒙语水平', N'不会', 4 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'蒙语水平' AND "编号" = 4);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'所服务基层项目', N'无', 1 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'所服务基层项目' AND "编号" = 1);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'所服务基层项目', N'大学生村官', 2 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'所服务基层项目' AND "编号" = 2);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'所服务基层项目', N'三支一扶', 3 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'所服务基层项目' AND "编号" = 3);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'所服务基层项目', N'西部计划', 4 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'所服务基层项目' AND "编号" = 4);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'所服务基层项目', N'特岗教师', 5 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'所服务基层项目' AND "编号" = 5);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'是否为退役大学生士兵', N'否', 1 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'是否为退役大学生士兵' AND "编号" = 1);
+INSERT INTO "词典" ("字段", "值", "编号") SELECT N'是否为退役大学生士兵', N'是', 2 WHERE NOT EXISTS (SELECT 1 FROM "词典" WHERE "字段" = N'是否为退役大学生士兵' AND "编号" = 2);
+
+-- The examination parameters; registration is open.
+INSERT INTO "参数" ("名称", "值") SELECT N'考试日期', N'2027年3月20日' WHERE NOT EXISTS (SELECT 1 FROM "参数" WHERE "名称" = N'考试日期');
+INSERT INTO "参数" ("名称", "值") SELECT N'考试时间', N'上午9:00-11:30' WHERE NOT EXISTS (SELECT 1 FROM "参数" WHERE "名称" = N'考试时间');
+INSERT INTO "参数" ("名称", "值") SELECT N'考试状态', N'报名' WHERE NOT EXISTS (SELECT 1 FROM "参数" WHERE "名称" = N'考试状态');
+
+-- A few examination rooms.
+INSERT INTO "考场" ("编号", "考场号", "地点") SELECT 1, 1, N'第一中学 教学楼一层101室' WHERE NOT EXISTS (SELECT 1 FROM "考场" WHERE "编号" = 1);
+INSERT INTO "考场" ("编号", "考场号", "地点") SELECT 2, 2, N'第一中学 教学楼一层102室' WHERE NOT EXISTS (SELECT 1 FROM "考场" WHERE "编号" = 2);
+INSERT INTO "考场" ("编号", "考场号", "地点") SELECT 3, 3, N'第一中学 教学楼二层201室' WHERE NOT EXISTS (SELECT 1 FROM "考场" WHERE "编号" = 3);
