@@ -1,0 +1,66 @@
+// Account passwords: salted Argon2id hashes, and plain values written by other
+// tools compared as text.
+#include "app/passwords.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(PasswordsHash, IsSaltedSelfDescribingArgon2id)
+{
+    const QString a = passwords::hash(QStringLiteral("Kai2027!"));
+    const QString b = passwords::hash(QStringLiteral("Kai2027!"));
+    EXPECT_TRUE(a.startsWith(QLatin1String("$argon2id$"))) << a.toStdString();
+    EXPECT_NE(a, b) << "each hash has its own salt";
+    EXPECT_TRUE(passwords::isHash(a));
+    EXPECT_LE(a.size(), 255) << "fits the 登录密码 column";
+    EXPECT_FALSE(a.contains(QLatin1String("Kai2027!")));
+}
+
+struct MatchCase {
+    std::string name;
+    QString stored; // "hash:" + password means the hash of that password
+    QString typed;
+    bool matches;
+};
+
+class PasswordsMatch : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(PasswordsMatch, ComparesExactlyAndCaseSensitively)
+{
+    const MatchCase& c = GetParam();
+    const QString stored = c.stored.startsWith(QLatin1String("hash:")) ? passwords::hash(c.stored.mid(5)) : c.stored;
+    EXPECT_EQ(passwords::matches(c.typed, stored), c.matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PasswordsMatch,
+    ::testing::Values(MatchCase{"HashSame", QStringLiteral("hash:Secret1"), QStringLiteral("Secret1"), true},
+                      MatchCase{"HashCase", QStringLiteral("hash:Secret1"), QStringLiteral("secret1"), false},
+                      MatchCase{"HashTrailingBlank", QStringLiteral("hash:Secret1"), QStringLiteral("Secret1 "), false},
+                      MatchCase{"HashChinese", QStringLiteral("hash:密码一"), QStringLiteral("密码一"), true},
+                      MatchCase{"HashChineseOther", QStringLiteral("hash:密码一"), QStringLiteral("密码二"), false},
+                      MatchCase{"HashOfEmpty", QStringLiteral("hash:"), QString(), true},
+                      MatchCase{"PlainSame", QStringLiteral("Legacy9"), QStringLiteral("Legacy9"), true},
+                      MatchCase{"PlainCase", QStringLiteral("Legacy9"), QStringLiteral("LEGACY9"), false},
+                      MatchCase{"PlainEmptyStored", QString(), QStringLiteral("x"), false},
+                      // A plain value that only looks like a hash is compared as text.
+                      MatchCase{"PlainLooksLikeAHash", QStringLiteral("$argon2id$not-really"),
+                                QStringLiteral("$argon2id$not-really"), true}),
+    [](const ::testing::TestParamInfo<MatchCase>& p) { return p.param.name; });
+
+TEST(PasswordsIsHash, TellsHashesFromPlainValues)
+{
+    EXPECT_FALSE(passwords::isHash(QString()));
+    EXPECT_FALSE(passwords::isHash(QStringLiteral("Legacy9")));
+    EXPECT_FALSE(passwords::isHash(QStringLiteral("$argon2id$not-really")));
+    EXPECT_FALSE(passwords::isHash(QStringLiteral("$argon2id$") + QString(200, QLatin1Char('a'))));
+    QString h = passwords::hash(QStringLiteral("pw"));
+    EXPECT_TRUE(passwords::isHash(h));
+    h[0] = QChar(0x4E00);
+    EXPECT_FALSE(passwords::isHash(h));
+}
+
+} // namespace
