@@ -5,6 +5,8 @@
 #include "app/frmmain.h"
 #include "app/lookandfeel.h"
 #include "app/passwords.h"
+#include "app/startup.h"
+#include "app/twips.h"
 #include "appfolder_support.h"
 #include "data/vbdboper.h"
 #include "platform/messagebox.h"
@@ -13,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +27,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 using testsupport::Engine;
 using testsupport::TestDatabase;
@@ -623,10 +629,110 @@ TEST_P(LoginTest, ConcurrentRegistrationOfOneNumberLeavesOneRowAndTellsTheLoser)
     EXPECT_TRUE(text(3)->isVisible()) << "the window stays in the new-applicant state";
 }
 
+// From the configuration file to the application window: the start-up opens
+// the connection through the folder's data source, the window registers on it.
+TEST_P(LoginTest, StartUpThenRegistrationThroughTheConfiguredConnection)
+{
+    window.reset();
+    apptest::useProcessOdbcIni();
+    apptest::AppFolder folder;
+    folder.writeOdbcIni(*database);
+    folder.writeConfig(*database);
+    VBDbOper configured;
+    ASSERT_EQ(startup::run(folder.systemPath(), *boxes, configured), startup::Outcome::Ready);
+    window = std::make_unique<frmLogin>(configured);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    typeInto(text(1), kNewNumber);
+    typeInto(text(2), QStringLiteral("pw"));
+    typeInto(text(3), QStringLiteral("pw"));
+    clickLogin();
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(passwords::matches(QStringLiteral("pw"), storedPassword(kNewNumber).value_or(QString())));
+    window.reset();
+}
+
 QUENMOOR_ON_BOTH_ENGINES(LoginTest);
 QUENMOOR_ON_BOTH_ENGINES(LoginWelcomeTest);
 QUENMOOR_ON_BOTH_ENGINES(LoginRefusalTest);
 QUENMOOR_ON_BOTH_ENGINES(LoginLengthTest);
 QUENMOOR_ON_BOTH_ENGINES(LoginMismatchTest);
+
+// The window as it opens: layout in twips at the screen's DPI, no frame,
+// white, the fields' kinds and the first prompt.
+TEST(LoginLayout, OpensAsDesigned)
+{
+    lookandfeel::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    VBDbOper unopened;
+    frmLogin w(unopened);
+    w.show();
+    const double dpi = twips::screenDpi();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("用户登录"));
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(w.size(), twips::size(4725, 2295, dpi));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "fixed size";
+    EXPECT_EQ(w.palette().color(QPalette::Window), QColor(Qt::white));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        EXPECT_LE((w.frameGeometry().center() - screen->availableGeometry().center()).manhattanLength(), 2);
+    }
+
+    auto* frame = w.findChild<QWidget*>(QStringLiteral("Frame1"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->geometry(), twips::rect(75, 0, 4575, 1695, dpi));
+    struct Field {
+        const char* name;
+        QRect place;
+        QLineEdit::EchoMode echo;
+        bool visible;
+    };
+    for (const Field& f : {Field{"Text1", twips::rect(1680, 480, 2355, 270, dpi), QLineEdit::Normal, true},
+                           Field{"Text2", twips::rect(1680, 840, 2355, 270, dpi), QLineEdit::Password, true},
+                           Field{"Text3", twips::rect(1680, 1200, 2355, 270, dpi), QLineEdit::Password, false}}) {
+        SCOPED_TRACE(f.name);
+        auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(f.name));
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->parentWidget(), frame);
+        EXPECT_EQ(e->geometry(), f.place);
+        EXPECT_EQ(e->echoMode(), f.echo);
+        EXPECT_EQ(e->isVisible(), f.visible);
+        EXPECT_TRUE(e->text().isEmpty());
+        EXPECT_EQ(e->maxLength(), 32767) << "no length limit of its own";
+    }
+    struct Caption {
+        const char* name;
+        QString text;
+        int top;
+        bool visible;
+    };
+    for (const Caption& c : {Caption{"Label2", QStringLiteral("身份证号码:"), 525, true},
+                             Caption{"Label3", QStringLiteral("密码:"), 885, true},
+                             Caption{"Label4", QStringLiteral("确认密码:"), 1245, false}}) {
+        SCOPED_TRACE(c.name);
+        auto* l = w.findChild<QLabel*>(QString::fromLatin1(c.name));
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->text(), c.text);
+        EXPECT_EQ(l->geometry().right() + 1, twips::toPixels(1590, dpi)) << "right edge at 1590 twips";
+        EXPECT_EQ(l->y(), twips::toPixels(c.top, dpi));
+        EXPECT_GE(l->width(), l->sizeHint().width()) << "sized to its text";
+        EXPECT_TRUE(l->alignment() & Qt::AlignRight);
+        EXPECT_EQ(l->isVisible(), c.visible);
+    }
+    auto* prompt = w.findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->text(), kPromptEnterNumber);
+    EXPECT_EQ(prompt->geometry(), twips::rect(120, 1800, 2805, 420, dpi));
+    EXPECT_TRUE(prompt->wordWrap());
+    EXPECT_EQ(prompt->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_FALSE(prompt->autoFillBackground()) << "transparent";
+    for (auto [name, caption, left] : {std::tuple{"Command1", QStringLiteral("登录"), 3000},
+                                       std::tuple{"Command4", QStringLiteral("退出"), 3795}}) {
+        auto* b = w.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), caption);
+        EXPECT_EQ(b->geometry(), twips::rect(left, 1800, 800, 375, dpi));
+    }
+    EXPECT_EQ(QFontInfo(w.font()).family(), QStringLiteral("Noto Sans CJK SC"));
+}
 
 } // namespace
