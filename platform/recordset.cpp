@@ -12,7 +12,7 @@ struct RecordsetData {
     odbc::Rows rows;
     size_t pos = 0;
     Connection* connection = nullptr;  // outlives the recordset (it is the run's one connection)
-    QString table;                     // the one table the source reads, when it reads one
+    QString source;                    // the statement the rows came from
 
     // Pending changes of the current row, by column; written by update().
     std::vector<std::optional<QVariant>> changes;
@@ -145,7 +145,7 @@ void Recordset::open(Connection& connection, const QString& source, const Params
     d->rows = std::move(r.rows);
     d->pos = 0;
     d->connection = &connection;
-    d->table = singleTable(source);
+    d->source = source;
     d->open = true;
     d->resetRowState();
 }
@@ -166,7 +166,7 @@ void Recordset::openTablesSchema(Connection& connection)
     d->rows = std::move(r.rows);
     d->pos = 0;
     d->connection = &connection;
-    d->table.clear();
+    d->source.clear();
     d->open = true;
     d->resetRowState();
 }
@@ -233,11 +233,11 @@ void Recordset::update()
         anyChange = anyChange || c.has_value();
     if (!anyChange)
         return;
-    if (d->table.isEmpty())
+    const QString table = singleTable(d->source);
+    if (table.isEmpty())
         throw Error(Error::Kind::Usage, QStringLiteral("This recordset cannot be updated: it does not read exactly one table."));
 
     Connection& conn = *d->connection;
-    const QString table = d->table;
     // The table's key, from the driver's catalogue.
     odbc::Result keys = conn.d->withConnection([&](SQLHDBC h) {
         SQLHSTMT raw = SQL_NULL_HSTMT;

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
@@ -223,12 +224,10 @@ QVariant readCell(SQLHSTMT stmt, SQLUSMALLINT col, bool binary)
 
 } // namespace
 
-void fetchAll(SQLHSTMT stmt, Result& out)
+namespace {
+
+void describe(SQLHSTMT stmt, SQLSMALLINT count, Result& out)
 {
-    SQLSMALLINT count = 0;
-    check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt, "Reading the result's columns");
-    if (count <= 0)
-        return;
     out.columns.resize(size_t(count));
     for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
         Column& c = out.columns[i - 1];
@@ -238,19 +237,115 @@ void fetchAll(SQLHSTMT stmt, Result& out)
               SQL_HANDLE_STMT, stmt, "Describing a column");
         c.name = QString::fromUtf8(reinterpret_cast<const char*>(name));
         c.typeName = describeString(stmt, i, SQL_DESC_TYPE_NAME);
-        c.baseTable = describeString(stmt, i, SQL_DESC_BASE_TABLE_NAME);
         c.adoType = adoTypeFromSql(c.sqlType, c.typeName);
         c.binary = c.adoType == ado::Binary || c.adoType == ado::VarBinary || c.adoType == ado::LongVarBinary;
     }
     out.rows.setWidth(size_t(count));
+}
+
+void fetchCells(SQLHSTMT stmt, Result& out)
+{
+    const SQLUSMALLINT count = SQLUSMALLINT(out.columns.size());
     for (;;) {
         SQLRETURN rc = SQLFetch(stmt);
         if (rc == SQL_NO_DATA)
             break;
         check(rc, SQL_HANDLE_STMT, stmt, "Fetching a row");
-        for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i)
+        for (SQLUSMALLINT i = 1; i <= count; ++i)
             out.rows.append(readCell(stmt, i, out.columns[i - 1].binary));
     }
+}
+
+// The bytes a column's text needs at most, from its declared size (UTF-8
+// takes up to four bytes a character), or 0 when it may be long.
+SQLLEN blockWidth(const Column& c)
+{
+    if (c.binary || c.size == 0 || c.size > 2000)
+        return 0;
+    switch (c.sqlType) {
+    case SQL_LONGVARCHAR: case SQL_WLONGVARCHAR: case SQL_LONGVARBINARY:
+        return 0;
+    default:
+        return std::max<SQLLEN>(64, SQLLEN(c.size) * 4 + 1);
+    }
+}
+
+enum class Blocks { Done, NotPossible, DidNotFit };
+
+// Fetches many rows a call into bound buffers when every column is short.
+// Nothing is stored when the result cannot be fetched this way; a value longer
+// than its column's declared size (SQLite does not enforce sizes) stops it
+// with DidNotFit, and the caller runs the statement again cell by cell.
+Blocks fetchBlocks(SQLHSTMT stmt, Result& out)
+{
+    constexpr SQLULEN rowsPerFetch = 32;
+    const size_t count = out.columns.size();
+    std::vector<SQLLEN> widths(count);
+    for (size_t i = 0; i < count; ++i) {
+        widths[i] = blockWidth(out.columns[i]);
+        if (widths[i] == 0)
+            return Blocks::NotPossible;
+    }
+    SQLULEN fetched = 0;
+    std::vector<SQLUSMALLINT> status(rowsPerFetch);
+    if (!succeeded(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0))
+        || !succeeded(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rowsPerFetch), 0))
+        || !succeeded(SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0))
+        || !succeeded(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, status.data(), 0))) {
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+        return Blocks::NotPossible;
+    }
+    std::vector<std::vector<char>> buffers(count);
+    std::vector<std::vector<SQLLEN>> indicators(count);
+    for (size_t i = 0; i < count; ++i) {
+        buffers[i].resize(size_t(widths[i]) * rowsPerFetch);
+        indicators[i].resize(rowsPerFetch);
+        check(SQLBindCol(stmt, SQLUSMALLINT(i + 1), SQL_C_CHAR, buffers[i].data(), widths[i], indicators[i].data()),
+              SQL_HANDLE_STMT, stmt, "Binding a column");
+    }
+    Blocks result = Blocks::Done;
+    for (;;) {
+        SQLRETURN rc = SQLFetch(stmt);
+        if (rc == SQL_NO_DATA)
+            break;
+        check(rc, SQL_HANDLE_STMT, stmt, "Fetching rows");
+        for (SQLULEN r = 0; r < fetched && result == Blocks::Done; ++r) {
+            if (status[r] != SQL_ROW_SUCCESS && status[r] != SQL_ROW_SUCCESS_WITH_INFO)
+                continue;
+            for (size_t i = 0; i < count; ++i) {
+                const SQLLEN ind = indicators[i][r];
+                if (ind == SQL_NULL_DATA) {
+                    out.rows.append(QVariant());
+                } else if (ind == SQL_NO_TOTAL || ind >= widths[i]) {
+                    result = Blocks::DidNotFit;
+                    break;
+                } else {
+                    out.rows.append(QString::fromUtf8(buffers[i].data() + size_t(widths[i]) * r, qsizetype(ind)));
+                }
+            }
+        }
+        if (result != Blocks::Done)
+            break;
+    }
+    SQLFreeStmt(stmt, SQL_UNBIND);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+    if (result == Blocks::DidNotFit)
+        out.rows.clear();
+    return result;
+}
+
+} // namespace
+
+void fetchAll(SQLHSTMT stmt, Result& out)
+{
+    SQLSMALLINT count = 0;
+    check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt, "Reading the result's columns");
+    if (count <= 0)
+        return;
+    describe(stmt, count, out);
+    fetchCells(stmt, out);
 }
 
 Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch)
@@ -264,16 +359,33 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch)
         bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound);
 
     QByteArray text = sql.toUtf8();
-    SQLRETURN rc = SQLExecDirectA(raw, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
-    check(rc, SQL_HANDLE_STMT, raw, "Running a statement", {}, true);
+    auto execute = [&] {
+        SQLRETURN rc = SQLExecDirectA(raw, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
+        check(rc, SQL_HANDLE_STMT, raw, "Running a statement", {}, true);
+        return rc;
+    };
+    const SQLRETURN rc = execute();
 
     Result out;
     if (rc != SQL_NO_DATA) {
         SQLLEN affected = -1;
         if (succeeded(SQLRowCount(raw, &affected)))
             out.rowsAffected = affected;
-        if (fetch)
-            fetchAll(raw, out);
+        SQLSMALLINT count = 0;
+        if (fetch && succeeded(SQLNumResultCols(raw, &count)) && count > 0) {
+            describe(raw, count, out);
+            // Bound buffers pay off for many rows; drivers that know the row
+            // count of a query tell it, and a few rows are read cell by cell.
+            const bool few = out.rowsAffected >= 0 && out.rowsAffected < 16;
+            const Blocks blocks = few ? Blocks::NotPossible : fetchBlocks(raw, out);
+            if (blocks == Blocks::DidNotFit) {
+                // Only a query comes here: reading it again changes nothing.
+                SQLFreeStmt(raw, SQL_CLOSE);
+                execute();
+            }
+            if (blocks != Blocks::Done)
+                fetchCells(raw, out);
+        }
     } else {
         out.rowsAffected = 0;
     }

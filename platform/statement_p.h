@@ -13,7 +13,6 @@ namespace db::odbc {
 
 struct Column {
     QString name;
-    QString baseTable;
     SQLSMALLINT sqlType = 0;
     QString typeName;
     SQLULEN size = 0;

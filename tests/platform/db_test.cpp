@@ -152,6 +152,29 @@ TEST_P(LayerTest, RecordsetWalksEveryRow)
     EXPECT_THROW(rs.field(3), db::Error);
 }
 
+// Many rows come in blocks; a value longer than its declared column (SQLite
+// keeps whatever it is given) is still read whole, as are nulls and Chinese.
+TEST_P(LayerTest, ManyRowsLongValuesAndNullsReadWhole)
+{
+    conn.execute(QStringLiteral("CREATE TABLE t (id INTEGER, name VARCHAR(%1))").arg(pg() ? 2000 : 5));
+    const QString longText = QString(1500, QChar(0x4E2D)); // 1,500 Chinese characters
+    conn.execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 300; ++i) {
+        const db::Param name = i % 7 == 0 ? db::Param::null() : db::Param::textValue(i == 250 ? longText : QStringLiteral("名%1").arg(i));
+        conn.execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {db::Param::numberValue(QString::number(i)), name});
+    }
+    conn.execute(QStringLiteral("COMMIT"));
+    db::Recordset rs = select(QStringLiteral("SELECT id, name FROM t ORDER BY id"));
+    ASSERT_EQ(rs.recordCount(), 300);
+    for (int i = 0; !rs.eof(); rs.moveNext(), ++i) {
+        ASSERT_EQ(rs.field(0).value().toInt(), i);
+        if (i % 7 == 0)
+            EXPECT_TRUE(rs.field(1).isNull()) << i;
+        else
+            EXPECT_EQ(rs.field(1).value().toString(), i == 250 ? longText : QStringLiteral("名%1").arg(i)) << i;
+    }
+}
+
 TEST_P(LayerTest, UpdatesTheCurrentRowByItsKey)
 {
     conn.execute(QStringLiteral("CREATE TABLE %1 (id VARCHAR(20) PRIMARY KEY, %2 %3)")
