@@ -2,11 +2,42 @@
 
 #include "util/vbmd5.h"
 
+#include <algorithm>
+
 namespace mark {
 namespace {
 
 // Entry j tests bit j of a byte value (bit 0 the least significant).
 constexpr std::array<quint32, 8> kMask = {1, 2, 4, 8, 16, 32, 64, 128};
+
+// The value of a hexadecimal digit, or -1.
+int hexDigit(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+// The piece of at most two digits from index from, read as a hexadecimal
+// number; false when the piece is empty or holds anything but digits.
+bool pieceValue(const QString& digits, qsizetype from, uint& value)
+{
+    const qsizetype end = std::min(from + 2, digits.size());
+    if (from >= end)
+        return false;
+    value = 0;
+    for (qsizetype k = from; k < end; ++k) {
+        const int d = hexDigit(digits.at(k));
+        if (d < 0)
+            return false;
+        value = value * 16 + static_cast<uint>(d);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -14,9 +45,8 @@ std::bitset<kBits> bitsOfDigest(const QString& hexDigest)
 {
     std::bitset<kBits> bits;
     for (int i = 0; i < kBits / 8; ++i) {
-        bool ok = false;
-        const uint value = hexDigest.mid(2 * i + 1, 2).toUInt(&ok, 16);
-        if (!ok)
+        uint value = 0;
+        if (!pieceValue(hexDigest, 2 * i + 1, value))
             continue;
         for (int j = 0; j < 8; ++j) {
             if ((value & kMask[static_cast<size_t>(j)]) != 0)

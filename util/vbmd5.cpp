@@ -7,8 +7,10 @@ namespace md5 {
 QByteArray messageBytes(const QString& text)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);
+    const ushort* units = text.utf16();
+    char* out = bytes.data();
     for (qsizetype i = 0; i < text.size(); ++i)
-        bytes[i] = static_cast<char>(text.at(i).unicode() & 0xFF);
+        out[i] = static_cast<char>(units[i] & 0xFF);
     return bytes;
 }
 
