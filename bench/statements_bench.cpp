@@ -1,5 +1,5 @@
-// The typed statements against the same statements prepared and bound by hand
-// through raw ODBC: the submission's UPDATE of the applicant's 69 pairs, and
+// The typed statements against the same statements bound by hand through raw
+// ODBC: the submission's UPDATE of the applicant's 69 pairs, and
 // the duplicate test on the ID-card number. Each generated operation first
 // learns the table's column types from a query that returns no rows, so the
 // raw variants send that same query (and describe its columns) too; the
@@ -195,11 +195,7 @@ public:
     RawStatement(const RawStatement&) = delete;
     RawStatement& operator=(const RawStatement&) = delete;
 
-    void prepare(const QString& sql)
-    {
-        text = sql.toUtf8();
-        RAW(SQLPrepareA(h, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size())), SQL_HANDLE_STMT, h);
-    }
+    void setText(const QString& sql) { text = sql.toUtf8(); }
     void bindText(SQLUSMALLINT n, const QString& value)
     {
         QByteArray& b = buffers.emplace_back(value.toUtf8());
@@ -214,7 +210,12 @@ public:
         SQLLEN& ind = indicators.emplace_back(0);
         RAW(SQLBindParameter(h, n, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &bit, 1, &ind), SQL_HANDLE_STMT, h);
     }
-    void execute() { RAW(SQLExecute(h), SQL_HANDLE_STMT, h); }
+    // Sent in one call, as a one-shot statement is best sent: SQLPrepare and
+    // then SQLExecute would cost psqlODBC a round trip of its own.
+    void execute()
+    {
+        RAW(SQLExecDirectA(h, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size())), SQL_HANDLE_STMT, h);
+    }
     // Reads the result's column descriptions, as learning the types needs.
     int describeColumns()
     {
@@ -282,7 +283,7 @@ QString duplicateQuery(const Target& t)
 void rawSchemaQuery(RawConnection& c, const Target& t)
 {
     RawStatement s(c.dbc);
-    s.prepare(schemaQuery(t));
+    s.setText(schemaQuery(t));
     s.execute();
     benchmark::DoNotOptimize(s.describeColumns());
     s.fetchAll();
@@ -291,7 +292,7 @@ void rawSchemaQuery(RawConnection& c, const Target& t)
 void rawUpdate(RawConnection& c, const Target& t)
 {
     RawStatement s(c.dbc);
-    s.prepare(updateStatement(t));
+    s.setText(updateStatement(t));
     SQLUSMALLINT n = 0;
     for (qsizetype i = 0; i < fields().size(); ++i) {
         if (isFlag(fields()[i]))
@@ -306,7 +307,7 @@ void rawUpdate(RawConnection& c, const Target& t)
 qint64 rawDuplicateTest(RawConnection& c, const Target& t)
 {
     RawStatement s(c.dbc);
-    s.prepare(duplicateQuery(t));
+    s.setText(duplicateQuery(t));
     s.bindText(1, kOtherId);
     s.bindText(2, kOwnId);
     s.execute();
