@@ -36,6 +36,12 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:abort_on_error=1:print_stacktrace=1}
 
+# One job runs in-process; more run as libFuzzer jobs with a fuzz-N.log each.
+parallel=()
+if [ "$jobs" -gt 1 ]; then
+  parallel=(-jobs="$jobs" -workers="$jobs")
+fi
+
 status=0
 for t in "${targets[@]}"; do
   corpus=$root/build/fuzz/corpus/$t
@@ -43,9 +49,10 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "$artifacts"
   echo "run-fuzzers: $t for ${seconds}s"
   log=$root/build/fuzz/$t.log
-  if "$bindir/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
-       -jobs="$jobs" -workers="$jobs" -print_final_stats=1 \
-       -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1; then
+  # With --jobs, libFuzzer writes a fuzz-N.log per job into the working folder.
+  if (cd "$root/build/fuzz" && "$bindir/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+       "${parallel[@]}" -print_final_stats=1 \
+       -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1); then
     grep -E '^(stat::number_of_executed_units|Done)' "$log" | tail -1 || true
   else
     echo "run-fuzzers: $t FAILED (log: $log, inputs: $artifacts/)" >&2
