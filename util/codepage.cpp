@@ -102,8 +102,8 @@ QByteArray iconvName(int codePage)
 }
 
 // What one code page offers: the ANSI code of every UTF-16 code unit, worked
-// out once with iconv when the code page is first used, and the descriptors
-// for whole-text conversions.
+// out with iconv the first time that unit is asked for and kept, and the
+// descriptors for whole-text conversions.
 class CodePage {
 public:
     explicit CodePage(int number)
@@ -111,13 +111,24 @@ public:
           toAnsi_(iconvName(number), kUtf16),
           fromAnsi_(QByteArray(kUtf16), iconvName(number))
     {
-        if (valid())
-            fillCodes();
+        for (auto& c : codes_)
+            c.store(kUnknown, std::memory_order_relaxed);
     }
 
     bool valid() const { return toAnsi_.valid() && fromAnsi_.valid(); }
     int number() const { return number_; }
-    qint16 code(char16_t unit) const { return codes_[unit]; }
+    qint16 code(char16_t unit)
+    {
+        const qint32 known = codes_[unit].load(std::memory_order_relaxed);
+        if (known != kUnknown)
+            return static_cast<qint16>(known);
+        const std::lock_guard lock(mutex_);
+        const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        QByteArray out;
+        const qint16 c = toAnsi_.convertAll(in, 2, out) ? codeOf(out) : kQuestionMark;
+        codes_[unit].store(c, std::memory_order_relaxed);
+        return c;
+    }
 
     QByteArray toAnsi(const QString& text)
     {
@@ -149,15 +160,6 @@ public:
     }
 
 private:
-    void fillCodes()
-    {
-        QByteArray out;
-        for (int unit = 0; unit < kCodeUnits; ++unit) {
-            const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-            codes_[static_cast<size_t>(unit)] = toAnsi_.convertAll(in, 2, out) ? codeOf(out) : kQuestionMark;
-        }
-    }
-
     // One byte is its own code; two bytes are lead*256+trail as a signed 16-bit number.
     static qint16 codeOf(const QByteArray& bytes)
     {
@@ -173,7 +175,8 @@ private:
     Iconv toAnsi_;
     Iconv fromAnsi_;
     std::mutex mutex_;
-    std::array<qint16, kCodeUnits> codes_{};
+    static constexpr qint32 kUnknown = -0x10000; // no ANSI code is this
+    std::array<std::atomic<qint32>, kCodeUnits> codes_;
 };
 
 // Every code page used in the run stays loaded until the process ends, so the
