@@ -22,9 +22,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
+#include <QTimer>
 #include <QTest>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <tuple>
@@ -546,11 +549,49 @@ TEST_P(LoginTest, TabOrderRunsThroughTheFieldsAndButtons)
     }
 }
 
-TEST_P(LoginTest, ExitButtonClosesTheWindow)
+// Runs the application's event loop, does action in it, and tells whether
+// the loop ended because the last window was closed (within ten seconds).
+bool runEndsWhenLastWindowCloses(const std::function<void()>& action)
 {
-    QTest::mouseClick(button(4), Qt::LeftButton);
+    QApplication::setQuitOnLastWindowClosed(true);
+    bool timedOut = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    watchdog.start(10000);
+    QTimer::singleShot(0, action);
+    const int rc = QApplication::exec();
+    QApplication::setQuitOnLastWindowClosed(false);
+    return rc == 0 && !timedOut;
+}
+
+TEST_P(LoginTest, ExitButtonClosesTheWindowAndWithItTheRun)
+{
+    EXPECT_TRUE(runEndsWhenLastWindowCloses([this] { QTest::mouseClick(button(4), Qt::LeftButton); }));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(mainWindow(), nullptr);
+}
+
+TEST_P(LoginTest, ClosingTheApplicationWindowEndsTheRunAndUnloadsIt)
+{
+    typeInto(text(1), kNewNumber);
+    typeInto(text(2), QStringLiteral("pw"));
+    typeInto(text(3), QStringLiteral("pw"));
+    QPointer<frmMain> m;
+    // Handing over keeps the run going: only closing the application window
+    // ends it.
+    EXPECT_TRUE(runEndsWhenLastWindowCloses([&] {
+        clickLogin();
+        m = mainWindow();
+        ASSERT_FALSE(m.isNull());
+        QTimer::singleShot(50, m.data(), [&m] { m->close(); });
+    }));
+    EXPECT_FALSE(window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m.isNull()) << "the closed window is deleted";
 }
 
 TEST_P(LoginTest, LookUpThatCannotRunIsReportedAndTheNextTryWorks)
@@ -651,6 +692,36 @@ TEST_P(LoginTest, StartUpThenRegistrationThroughTheConfiguredConnection)
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(passwords::matches(QStringLiteral("pw"), storedPassword(kNewNumber).value_or(QString())));
     window.reset();
+}
+
+// What a login costs in round trips. A returning applicant's login sends the
+// look-up when the number is left and the look-up at login; a registration
+// sends the same two, the column-type query of the record builder and the
+// insert. The benchmark section of the README sets these against the fewest
+// the flows need.
+TEST_P(LoginTest, StatementsSentByARegistrationAndByAReturningLogin)
+{
+    qint64 before = statements();
+    typeInto(text(1), kNewNumber);
+    typeInto(text(2), QStringLiteral("pw"));
+    typeInto(text(3), QStringLiteral("pw"));
+    clickLogin();
+    ASSERT_NE(mainWindow(), nullptr);
+    const qint64 registration = statements() - before;
+
+    delete mainWindow();
+    openWindow();
+    before = statements();
+    typeInto(text(1), kNewNumber);
+    typeInto(text(2), QStringLiteral("pw"));
+    clickLogin();
+    ASSERT_NE(mainWindow(), nullptr);
+    const qint64 returning = statements() - before;
+
+    RecordProperty("registration_statements", static_cast<int>(registration));
+    RecordProperty("returning_login_statements", static_cast<int>(returning));
+    EXPECT_EQ(registration, 4);
+    EXPECT_EQ(returning, 2);
 }
 
 QUENMOOR_ON_BOTH_ENGINES(LoginTest);

@@ -256,6 +256,11 @@ protected:
         env.insert(QStringLiteral("QUENMOOR_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
         env.remove(QStringLiteral("ODBCINI"));
         env.remove(QStringLiteral("QUENMOOR_APP_DIR"));
+        // In a sanitizer build the driver manager has unloaded the SQLite
+        // driver by the time the child's leak check runs, so the driver's own
+        // allocations cannot be told from ours there; the in-process tests run
+        // our code under the leak check instead.
+        env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         p.setProcessEnvironment(env);
         p.start(program, {QStringLiteral("--app-dir"), folder.nativePath()});
         EXPECT_TRUE(p.waitForFinished(60000));
