@@ -4,6 +4,7 @@
 #include "app/frmlogin.h"
 #include "app/frmmain.h"
 #include "app/lookandfeel.h"
+#include "app/examparams.h"
 #include "app/passwords.h"
 #include "app/startup.h"
 #include "app/twips.h"
@@ -11,10 +12,14 @@
 #include "data/vbdboper.h"
 #include "platform/messagebox.h"
 #include "support/dbfixture.h"
+#include "util/winpath.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -729,6 +734,69 @@ QUENMOOR_ON_BOTH_ENGINES(LoginWelcomeTest);
 QUENMOOR_ON_BOTH_ENGINES(LoginRefusalTest);
 QUENMOOR_ON_BOTH_ENGINES(LoginLengthTest);
 QUENMOOR_ON_BOTH_ENGINES(LoginMismatchTest);
+
+// The demo folder that quenmoor-admin makes: start-up on it, then a new
+// number registers (hashed password) and the application window opens.
+TEST(LoginDemo, RegistrationOnTheDemoFolder)
+{
+    const QString admin = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/quenmoor-admin");
+    if (!QFileInfo(admin).isExecutable())
+        GTEST_SKIP() << "quenmoor-admin is not built beside the tests";
+    lookandfeel::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTemporaryDir dir;
+    const QString demo = dir.filePath(QStringLiteral("demo"));
+    QProcess make;
+    make.start(admin, {QStringLiteral("demo"), QStringLiteral("--app-dir"), demo});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+
+    // This process reads its data sources from one file (see useProcessOdbcIni):
+    // the demo's data source joins it.
+    apptest::useProcessOdbcIni();
+    QFile demoIni(demo + QStringLiteral("/Model/odbc.ini"));
+    ASSERT_TRUE(demoIni.open(QIODevice::ReadOnly));
+    {
+        QFile shared(apptest::processOdbcIni());
+        ASSERT_TRUE(shared.open(QIODevice::WriteOnly | QIODevice::Append));
+        shared.write("\n" + demoIni.readAll());
+    }
+    apptest::forgetCachedDataSources(QStringLiteral("quenmoor-demo"));
+
+    platform::ScopedMessageRecorder boxes;
+    VBDbOper oper;
+    ASSERT_EQ(startup::run(winpath::fromNative(demo), boxes, oper), startup::Outcome::Ready);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_EQ(examparams::ExamPhase(), QStringLiteral("报名"));
+
+    frmLogin w(oper);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* t1 = w.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* t2 = w.findChild<QLineEdit*>(QStringLiteral("Text2"));
+    auto* t3 = w.findChild<QLineEdit*>(QStringLiteral("Text3"));
+    QTest::keyClicks(t1, QStringLiteral("15010220000101999X"));
+    QTest::keyClick(t1, Qt::Key_Return);
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label1"))->text(), kPromptNewApplicant);
+    QTest::keyClicks(t2, QStringLiteral("demo-pw"));
+    QTest::keyClick(t2, Qt::Key_Return);
+    QTest::keyClicks(t3, QStringLiteral("demo-pw"));
+    frmMain* opened = nullptr;
+    QObject::connect(&w, &frmLogin::handedOver, [&opened](frmMain* m) { opened = m; });
+    QTest::keyClick(t3, Qt::Key_Return);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_EQ(opened->SelectID, QStringLiteral("15010220000101999X"));
+
+    db::Recordset rs;
+    ASSERT_TRUE(oper.Query(QStringLiteral("select \"登录密码\" from \"考生\" where \"身份证号码\"=?"), &rs, false,
+                           {db::Param::textValue(QStringLiteral("15010220000101999X"))}));
+    ASSERT_FALSE(rs.eof());
+    EXPECT_TRUE(passwords::matches(QStringLiteral("demo-pw"), rs.field(0).value().toString()));
+    EXPECT_TRUE(passwords::isHash(rs.field(0).value().toString()));
+    delete opened;
+}
 
 // The window as it opens: layout in twips at the screen's DPI, no frame,
 // white, the fields' kinds and the first prompt.
