@@ -22,7 +22,9 @@ struct BoundCondition {
     QString text;
     db::Params params;
 
-    bool isBlank() const { return text.trimmed().isEmpty() || text.count(QLatin1Char(' ')) == text.size(); }
+    // Only spaces count as blank: a condition of tabs or line ends is a text
+    // the database must judge, not "no condition".
+    bool isBlank() const { return text.count(QLatin1Char(' ')) == text.size(); }
 };
 
 class VBDbOper {

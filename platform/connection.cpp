@@ -193,7 +193,8 @@ qint64 Connection::statementsSent() const { return d->statementsSent; }
 
 odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, bool fetch)
 {
-    return withConnection([&](SQLHDBC h) { return odbc::run(h, sql, params, fetch); });
+    const bool namesDecideTypes = engine == Engine::SQLite || engine == Engine::Unknown || engine == Engine::Access;
+    return withConnection([&](SQLHDBC h) { return odbc::run(h, sql, params, fetch, namesDecideTypes); });
 }
 
 void Connection::execute(const QString& sql, const Params& params)

@@ -1,5 +1,7 @@
 #include "platform/odbc_p.h"
 
+#include <odbcinst.h>
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -208,6 +210,15 @@ QString sqlServerDriver()
     return setting.isEmpty() ? QStringLiteral("FreeTDS") : setting;
 }
 
+// The driver a data source is set up for (from odbc.ini).
+QString dataSourceDriver(const QString& dsn)
+{
+    char buf[512] = {};
+    const QByteArray name = dsn.toUtf8();
+    SQLGetPrivateProfileString(name.constData(), "Driver", "", buf, sizeof buf, "odbc.ini");
+    return QString::fromUtf8(buf);
+}
+
 OdbcTarget sqlServer(const QHash<QString, QString>& a)
 {
     const QString server = a.value(QStringLiteral("data source"));
@@ -221,6 +232,10 @@ OdbcTarget sqlServer(const QHash<QString, QString>& a)
         s = QStringLiteral("DSN=%1;UID=%2;PWD=%3;").arg(server, quoteValue(user), quoteValue(password));
         if (!catalog.isEmpty())
             s += QStringLiteral("DATABASE=%1;").arg(quoteValue(catalog));
+        // psqlODBC hands flags over as the characters 1 and 0 unless told
+        // otherwise; the system reads and writes them as flags.
+        if (dataSourceDriver(server).contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+            s += QStringLiteral("BoolsAsChar=0;");
     } else {
         // "host,port" is SQL Server's way of naming a port.
         QString host = server;

@@ -226,7 +226,10 @@ QVariant readCell(SQLHSTMT stmt, SQLUSMALLINT col, bool binary)
 
 namespace {
 
-void describe(SQLHSTMT stmt, SQLSMALLINT count, Result& out)
+// The driver's type names are asked for only where the SQL type alone can
+// mislead (SQLite's loose declared types); elsewhere the call costs time for
+// every column of every result and tells nothing more.
+void describe(SQLHSTMT stmt, SQLSMALLINT count, Result& out, bool namesDecideTypes = true)
 {
     out.columns.resize(size_t(count));
     for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
@@ -236,7 +239,8 @@ void describe(SQLHSTMT stmt, SQLSMALLINT count, Result& out)
         check(SQLDescribeColA(stmt, i, name, sizeof name, &nameLen, &c.sqlType, &c.size, &c.decimals, &nullable),
               SQL_HANDLE_STMT, stmt, "Describing a column");
         c.name = QString::fromUtf8(reinterpret_cast<const char*>(name));
-        c.typeName = describeString(stmt, i, SQL_DESC_TYPE_NAME);
+        if (namesDecideTypes)
+            c.typeName = describeString(stmt, i, SQL_DESC_TYPE_NAME);
         c.adoType = adoTypeFromSql(c.sqlType, c.typeName);
         c.binary = c.adoType == ado::Binary || c.adoType == ado::VarBinary || c.adoType == ado::LongVarBinary;
     }
@@ -348,7 +352,7 @@ void fetchAll(SQLHSTMT stmt, Result& out)
     fetchCells(stmt, out);
 }
 
-Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch)
+Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bool namesDecideTypes)
 {
     SQLHSTMT raw = SQL_NULL_HSTMT;
     check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &raw), SQL_HANDLE_DBC, dbc, "Preparing a statement");
@@ -373,7 +377,7 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch)
             out.rowsAffected = affected;
         SQLSMALLINT count = 0;
         if (fetch && succeeded(SQLNumResultCols(raw, &count)) && count > 0) {
-            describe(raw, count, out);
+            describe(raw, count, out, namesDecideTypes);
             // Bound buffers pay off for many rows; drivers that know the row
             // count of a query tell it, and a few rows are read cell by cell.
             const bool few = out.rowsAffected >= 0 && out.rowsAffected < 16;

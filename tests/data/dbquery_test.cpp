@@ -232,6 +232,37 @@ TEST(SourceOperations, SqlServerDataSourceFromTheApplicationFolder)
         qputenv("ODBCINI", saved);
 }
 
+// A PostgreSQL data source set up without BoolsAsChar still gives flags.
+TEST(SourceOperations, PostgreSqlDataSourceGivesFlags)
+{
+    testsupport::TestDatabase database(testsupport::Engine::PostgreSQL);
+    if (!database.available())
+        GTEST_SKIP() << database.unavailableReason().toStdString();
+    QTemporaryDir app;
+    QDir(app.path()).mkpath(QStringLiteral("Model"));
+    QFile ini(app.filePath(QStringLiteral("Model/odbc.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    QString section = database.odbcIniSection();
+    section.remove(QStringLiteral("BoolsAsChar = 0\n"));
+    ini.write((QStringLiteral("[exam-pg]\n") + section).toUtf8());
+    ini.close();
+    const QByteArray saved = qgetenv("ODBCINI");
+    qputenv("ODBCINI", QFile::encodeName(ini.fileName()));
+    {
+        platform::ScopedMessageRecorder boxes;
+        VBDbOper oper;
+        ASSERT_TRUE(oper.OpenDataBaseSqlServer(QStringLiteral("exam-pg"), database.user(), database.password(), QString(), true));
+        ASSERT_TRUE(oper.Query(QStringLiteral("create table flags (f boolean)")));
+        auto rs = oper.QueryR(QStringLiteral("select * from flags"));
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->field(0).type(), db::ado::Boolean);
+    }
+    if (saved.isNull())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", saved);
+}
+
 TEST(SourceOperations, WrongPasswordNeverShown)
 {
     const QString base = qEnvironmentVariable("QUENMOOR_TEST_PG");
