@@ -94,6 +94,7 @@ TEST(RaceChild, Register)
     QDeadlineTimer deadline(60000);
     while (!QFileInfo::exists(go) && !deadline.hasExpired())
         QThread::msleep(5);
+    say(QStringLiteral("logging-in"));
     QTest::keyClick(t3, Qt::Key_Return);
     say(QStringLiteral("prompt ") + boxes.prompt->text());
     say(QStringLiteral("handedover ") + (handedOver ? QStringLiteral("1") : QStringLiteral("0")));
@@ -206,7 +207,11 @@ TEST_P(RegistrationRace, TwoClientsRegisteringOneNumberLeaveOneRowAndTheLoserIsT
         }
         EXPECT_EQ(waiting, 2) << "both inserts wait for the barrier";
     } else {
-        QThread::msleep(1500);
+        // SQLite shows no waiting statement: give both, once they log in, time
+        // to look the number up, hash the password and reach the insert.
+        for (std::size_t i = 0; i < children.size(); ++i)
+            ASSERT_TRUE(readUntil(i, QStringLiteral("RACE logging-in"), 60000)) << output[i].toStdString();
+        QThread::msleep(3000);
     }
     barrier.execute(QStringLiteral("ROLLBACK"));
 
