@@ -186,13 +186,11 @@ frmLogin::LookUp frmLogin::lookUpAccount(const QString& columns, db::Recordset* 
     const QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from ")
         + m_db.QuoteName(kTable) + QStringLiteral(" where ") + m_db.QuoteName(kNumberColumn)
         + QStringLiteral("=?");
+    // A statement that cannot run (the connection is gone, say) is no answer
+    // about the number: it must not be taken for an unregistered one.
     if (!m_db.Query(sql, rs, false, {db::Param::textValue(Text1->text())}))
         return LookUp::Failed;
-    try {
-        return rs->eof() ? LookUp::NoRow : LookUp::Row;
-    } catch (...) {
-        return LookUp::Failed;
-    }
+    return rs->eof() ? LookUp::NoRow : LookUp::Row;
 }
 
 void frmLogin::Text1_LostFocus()
