@@ -23,6 +23,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -837,6 +838,10 @@ TEST(LoginLayout, OpensAsDesigned)
         EXPECT_EQ(e->isVisible(), f.visible);
         EXPECT_TRUE(e->text().isEmpty());
         EXPECT_EQ(e->maxLength(), 32767) << "no length limit of its own";
+        if (f.echo == QLineEdit::Password) {
+            EXPECT_EQ(e->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, e), int('*'))
+                << "a * for every character";
+        }
     }
     struct Caption {
         const char* name;
