@@ -7,7 +7,10 @@
 #include <QScreen>
 
 frmMain::frmMain(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    // A fixed window with a title and only a close button. Not a Qt::Tool
+    // window: on Linux a tool window does not keep the run going once the
+    // login window has closed, and may be missing from the task bar.
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmMain"));

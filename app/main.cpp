@@ -72,5 +72,9 @@ int main(int argc, char** argv)
         login->windowHandle()->installEventFilter(&exitWhenShown);
     }
     login->show();
+    // A window without a frame is not activated by every window manager (nor
+    // without one); the applicant types into it at once.
+    login->activateWindow();
+    login->raise();
     return QApplication::exec();
 }

@@ -785,10 +785,18 @@ TEST(LoginDemo, RegistrationOnTheDemoFolder)
     QTest::keyClicks(t3, QStringLiteral("demo-pw"));
     frmMain* opened = nullptr;
     QObject::connect(&w, &frmLogin::handedOver, [&opened](frmMain* m) { opened = m; });
+    // The application window carries the run on: closing the login window
+    // must not count as closing the last window.
+    int lastWindowClosed = 0;
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&lastWindowClosed] { ++lastWindowClosed; });
     QTest::keyClick(t3, Qt::Key_Return);
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(opened->isVisible());
     EXPECT_EQ(opened->SelectID, QStringLiteral("15010220000101999X"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(lastWindowClosed, 0);
+    EXPECT_EQ(opened->windowType(), Qt::Window);
 
     db::Recordset rs;
     ASSERT_TRUE(oper.Query(QStringLiteral("select \"登录密码\" from \"考生\" where \"身份证号码\"=?"), &rs, false,
