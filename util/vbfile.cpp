@@ -105,6 +105,10 @@ bool VBFile::CreateDir(QString& Path) const
         const QByteArray native = QFile::encodeName(winpath::toNative(level));
         if (::mkdir(native.constData(), 0777) != 0) {
             const int code = errno;
+            // Another client starting from the same folder may have made it
+            // between the test and the creation: that is no failure.
+            if (code == EEXIST && isFolder(level))
+                continue;
             report::failure(QStringLiteral("Cannot create the folder %1: %2").arg(level, qt_error_string(code)));
             return false;
         }
