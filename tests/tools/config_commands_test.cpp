@@ -1,4 +1,5 @@
 // quenmoor-admin encipher, decipher and write-config, run as the built binary.
+#include "support/programs.h"
 #include "util/codepage.h"
 #include "util/configfile.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -28,48 +28,17 @@ QString u(const char* text)
     return QString::fromUtf8(text);
 }
 
-// QUENMOOR_ADMIN_BINARY when set, else the binary of the same build tree:
-// <build>/tools/quenmoor-admin beside <build>/tests/.
-QString adminBinary()
-{
-    const QString fromEnv = qEnvironmentVariable("QUENMOOR_ADMIN_BINARY");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../tools/quenmoor-admin"));
-}
+QString adminBinary() { return testsupport::adminProgram(); }
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = testsupport::ProgramRun;
 
 Outcome admin(const QStringList& args, const QByteArray& input, const std::optional<QString>& envKey = std::nullopt)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QUENMOOR_CONFIG_KEY"));
     if (envKey)
         env.insert(QStringLiteral("QUENMOOR_CONFIG_KEY"), *envKey);
-    p.setProcessEnvironment(env);
-    p.start(adminBinary(), args);
-    Outcome run;
-    if (!p.waitForStarted(10000)) {
-        run.err = "could not start " + adminBinary().toUtf8();
-        return run;
-    }
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        run.err = "timed out";
-        return run;
-    }
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = p.readAllStandardOutput();
-    run.err = p.readAllStandardError();
-    return run;
+    return testsupport::runProgram(adminBinary(), args, input, env);
 }
 
 int modeOf(const QString& path)

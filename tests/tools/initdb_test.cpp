@@ -1,12 +1,12 @@
 // quenmoor-admin init-db and demo, run as a deployment would run them.
 #include "support/dbfixture.h"
+#include "support/programs.h"
 
 #include "util/configfile.h"
 #include "util/configkey.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using testsupport::Engine;
@@ -22,12 +22,8 @@ struct AdminRun {
 
 AdminRun admin(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(QUENMOOR_ADMIN_BINARY), args);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const testsupport::ProgramRun r = testsupport::runProgram(testsupport::adminProgram(), args);
+    return {r.exitCode, r.outText(), r.errText()};
 }
 
 qint64 count(VBDbOper& db, const QString& table)

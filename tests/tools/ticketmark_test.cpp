@@ -1,16 +1,12 @@
 // quenmoor-admin ticket-mark, run as the staff at the examination door run it.
+#include "support/programs.h"
+
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
 namespace {
-
-QString adminExecutable()
-{
-    return QStringLiteral(QUENMOOR_ADMIN_BINARY);
-}
 
 struct AdminRun {
     int status = -1;
@@ -20,15 +16,9 @@ struct AdminRun {
 
 AdminRun ticketMark(const QStringList& args)
 {
-    QProcess process;
-    process.start(adminExecutable(), QStringList{QStringLiteral("ticket-mark")} + args);
-    AdminRun run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const testsupport::ProgramRun r
+        = testsupport::runProgram(testsupport::adminProgram(), QStringList{QStringLiteral("ticket-mark")} + args);
+    return {r.exitCode, r.outText(), r.errText()};
 }
 
 TEST(TicketMarkTest, PrintsTheDigestAndTheGridOfTheNumber)

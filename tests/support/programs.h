@@ -1,0 +1,31 @@
+#pragma once
+// Running the project's programs as a user or a deployment script would.
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+struct ProgramRun {
+    int exitCode = -1; // -1 when it did not start, crashed or timed out
+    QByteArray out;
+    QByteArray err;
+    QString outText() const { return QString::fromUtf8(out); }
+    QString errText() const { return QString::fromUtf8(err); }
+};
+
+// Runs program to its end (at most a minute), feeding it input on standard
+// input, in the environment given.
+ProgramRun runProgram(const QString& program, const QStringList& args, const QByteArray& input = {},
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+
+#ifdef QUENMOOR_ADMIN_BINARY
+inline QString adminProgram() { return QStringLiteral(QUENMOOR_ADMIN_BINARY); }
+#endif
+#ifdef QUENMOOR_CLIENT_BINARY
+inline QString clientProgram() { return QStringLiteral(QUENMOOR_CLIENT_BINARY); }
+#endif
+
+} // namespace testsupport
