@@ -201,7 +201,9 @@ TEST_P(RegistrationRace, TwoClientsRegisteringOneNumberLeaveOneRowAndTheLoserIsT
         qint64 waiting = 0;
         while (waiting < 2 && t.elapsed() < 30000) {
             db::Recordset rs;
-            rs.open(barrier, QStringLiteral("SELECT count(*) AS n FROM pg_stat_activity WHERE wait_event_type = 'Lock'"));
+            // Only the sessions our barrier blocks: other tests share the server.
+            rs.open(barrier, QStringLiteral("SELECT count(*) AS n FROM pg_stat_activity "
+                                            "WHERE pg_backend_pid() = ANY(pg_blocking_pids(pid))"));
             waiting = rs.field(QStringLiteral("n")).value().toLongLong();
             QThread::msleep(20);
         }
