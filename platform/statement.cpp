@@ -6,6 +6,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <deque>
 
@@ -264,7 +265,7 @@ void fetchCells(SQLHSTMT stmt, Result& out)
 // takes up to four bytes a character), or 0 when it may be long.
 SQLLEN blockWidth(const Column& c)
 {
-    if (c.binary || c.size == 0 || c.size > 2000)
+    if (c.binary || c.size == 0 || c.size > 4000)
         return 0;
     switch (c.sqlType) {
     case SQL_LONGVARCHAR: case SQL_WLONGVARCHAR: case SQL_LONGVARBINARY:
@@ -280,16 +281,20 @@ enum class Blocks { Done, NotPossible, DidNotFit };
 // Nothing is stored when the result cannot be fetched this way; a value longer
 // than its column's declared size (SQLite does not enforce sizes) stops it
 // with DidNotFit, and the caller runs the statement again cell by cell.
-Blocks fetchBlocks(SQLHSTMT stmt, Result& out)
+Blocks fetchBlocks(SQLHSTMT stmt, Result& out, SQLLEN knownRows)
 {
-    constexpr SQLULEN rowsPerFetch = 32;
     const size_t count = out.columns.size();
     std::vector<SQLLEN> widths(count);
+    SQLLEN rowWidth = 0;
     for (size_t i = 0; i < count; ++i) {
         widths[i] = blockWidth(out.columns[i]);
         if (widths[i] == 0)
             return Blocks::NotPossible;
+        rowWidth += widths[i];
     }
+    // As many rows a call as the result has, up to 32, within 2 MiB of buffers.
+    SQLULEN rowsPerFetch = knownRows > 0 ? SQLULEN(std::min<SQLLEN>(knownRows, 32)) : 32;
+    rowsPerFetch = std::max<SQLULEN>(1, std::min<SQLULEN>(rowsPerFetch, SQLULEN((2 << 20) / rowWidth)));
     SQLULEN fetched = 0;
     std::vector<SQLUSMALLINT> status(rowsPerFetch);
     if (!succeeded(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0))
@@ -299,12 +304,12 @@ Blocks fetchBlocks(SQLHSTMT stmt, Result& out)
         SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
         return Blocks::NotPossible;
     }
-    std::vector<std::vector<char>> buffers(count);
+    std::vector<std::unique_ptr<char[]>> buffers(count);
     std::vector<std::vector<SQLLEN>> indicators(count);
     for (size_t i = 0; i < count; ++i) {
-        buffers[i].resize(size_t(widths[i]) * rowsPerFetch);
+        buffers[i] = std::make_unique_for_overwrite<char[]>(size_t(widths[i]) * rowsPerFetch);
         indicators[i].resize(rowsPerFetch);
-        check(SQLBindCol(stmt, SQLUSMALLINT(i + 1), SQL_C_CHAR, buffers[i].data(), widths[i], indicators[i].data()),
+        check(SQLBindCol(stmt, SQLUSMALLINT(i + 1), SQL_C_CHAR, buffers[i].get(), widths[i], indicators[i].data()),
               SQL_HANDLE_STMT, stmt, "Binding a column");
     }
     Blocks result = Blocks::Done;
@@ -324,7 +329,7 @@ Blocks fetchBlocks(SQLHSTMT stmt, Result& out)
                     result = Blocks::DidNotFit;
                     break;
                 } else {
-                    out.rows.append(QString::fromUtf8(buffers[i].data() + size_t(widths[i]) * r, qsizetype(ind)));
+                    out.rows.append(QString::fromUtf8(buffers[i].get() + size_t(widths[i]) * r, qsizetype(ind)));
                 }
             }
         }
@@ -378,10 +383,9 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
         SQLSMALLINT count = 0;
         if (fetch && succeeded(SQLNumResultCols(raw, &count)) && count > 0) {
             describe(raw, count, out, namesDecideTypes);
-            // Bound buffers pay off for many rows; drivers that know the row
-            // count of a query tell it, and a few rows are read cell by cell.
-            const bool few = out.rowsAffected >= 0 && out.rowsAffected < 16;
-            const Blocks blocks = few ? Blocks::NotPossible : fetchBlocks(raw, out);
+            // Drivers that know the row count of a query tell it; the
+            // buffers are sized by it.
+            const Blocks blocks = fetchBlocks(raw, out, out.rowsAffected);
             if (blocks == Blocks::DidNotFit) {
                 // Only a query comes here: reading it again changes nothing.
                 SQLFreeStmt(raw, SQL_CLOSE);
