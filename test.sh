@@ -22,6 +22,7 @@ cleanup() {
   rm -rf "$QUENMOOR_PG_DIR"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 ./scripts/pg-test-server.sh start
 
 # How the tests reach the server, and restart or stop it for reconnection cases.
