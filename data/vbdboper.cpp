@@ -31,6 +31,13 @@ bool isCommand(const QString& firstTen)
     return false;
 }
 
+// The source a row-returning statement opens: the statement itself, or for a
+// bare table or view name every column of it.
+QString rowSource(const QString& s, const QString& lowered)
+{
+    return trimSpaces(lowered).startsWith(QLatin1String("select")) ? s : QStringLiteral("select * from ") + s;
+}
+
 } // namespace
 
 VBDbOper::VBDbOper()
@@ -126,19 +133,16 @@ bool VBDbOper::Query(const QString& s, db::Recordset* myRs, bool Prompt, const d
     if (!OpenDataBase(QString(), Prompt, false))
         return false;
     const QString lowered = s.toLower();
-    const bool command = isCommand(trimSpaces(lowered).left(10));
     try {
-        if (command) {
+        if (isCommand(trimSpaces(lowered).left(10))) {
             m_connection.execute(s, Params);
             return true;
         }
+        // The caller's variable holds the new recordset before it opens.
         db::Recordset fresh;
         if (myRs)
             *myRs = fresh;
-        const QString source = trimSpaces(lowered).startsWith(QLatin1String("select"))
-            ? s
-            : QStringLiteral("select * from ") + s;
-        fresh.open(m_connection, source, Params);
+        fresh.open(m_connection, rowSource(s, lowered), Params);
         return true;
     } catch (const db::Error& e) {
         if (Prompt)
@@ -152,18 +156,14 @@ std::optional<db::Recordset> VBDbOper::QueryR(const QString& s, bool Prompt, con
     if (!OpenDataBase(QString(), Prompt, false))
         return std::nullopt;
     const QString lowered = s.toLower();
-    // Unlike Query, leading spaces count towards the ten characters here.
-    const bool command = isCommand(lowered.left(10));
     try {
-        if (command) {
+        // Unlike Query, leading spaces count towards the ten characters here.
+        if (isCommand(lowered.left(10))) {
             m_connection.execute(s, Params);
             return std::nullopt;
         }
-        const QString source = trimSpaces(lowered).startsWith(QLatin1String("select"))
-            ? s
-            : QStringLiteral("select * from ") + s;
         db::Recordset rs;
-        rs.open(m_connection, source, Params);
+        rs.open(m_connection, rowSource(s, lowered), Params);
         return rs;
     } catch (const db::Error& e) {
         if (Prompt)
