@@ -7,6 +7,7 @@
 #include <QList>
 #include <QVariant>
 
+#include <algorithm>
 #include <vector>
 
 namespace db::odbc {
@@ -26,17 +27,46 @@ struct Column {
 // driver gave it) for everything else.
 class Rows {
 public:
-    void setWidth(size_t w) { m_width = w; }
+    void setWidth(size_t w)
+    {
+        m_width = w;
+        // Whole rows per block of about 64 KiB: no block is ever moved, and
+        // none is large enough to be mapped and faulted in page by page.
+        m_rowsPerBlock = w ? std::max<size_t>(1, 2048 / w) : 1;
+    }
     size_t width() const { return m_width; }
-    size_t size() const { return m_width ? m_cells.size() / m_width : 0; }
-    QVariant* row(size_t r) { return m_cells.data() + r * m_width; }
-    const QVariant* row(size_t r) const { return m_cells.data() + r * m_width; }
-    void append(QVariant cell) { m_cells.push_back(std::move(cell)); }
-    void clear() { m_cells.clear(); }
+    size_t size() const { return m_count; }
+    QVariant* row(size_t r) { return m_blocks[r / m_rowsPerBlock].data() + (r % m_rowsPerBlock) * m_width; }
+    const QVariant* row(size_t r) const { return m_blocks[r / m_rowsPerBlock].data() + (r % m_rowsPerBlock) * m_width; }
+    // Cells are appended a row at a time, left to right.
+    void append(QVariant cell)
+    {
+        if (m_blocks.empty() || m_blocks.back().size() == m_rowsPerBlock * m_width) {
+            // The first block grows as rows come (most results are short);
+            // the later ones are made whole at once.
+            const bool first = m_blocks.empty();
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(first ? m_width : m_rowsPerBlock * m_width);
+        }
+        m_blocks.back().push_back(std::move(cell));
+        if (++m_inRow == m_width) {
+            m_inRow = 0;
+            ++m_count;
+        }
+    }
+    void clear()
+    {
+        m_blocks.clear();
+        m_count = 0;
+        m_inRow = 0;
+    }
 
 private:
-    std::vector<QVariant> m_cells;
+    std::vector<std::vector<QVariant>> m_blocks;
     size_t m_width = 0;
+    size_t m_rowsPerBlock = 1;
+    size_t m_count = 0;
+    size_t m_inRow = 0;
 };
 
 struct Result {
