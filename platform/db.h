@@ -179,8 +179,4 @@ private:
     std::shared_ptr<RecordsetData> d;
 };
 
-// Writes a text to a file as UTF-8 with its byte-order mark. The file must not
-// exist. throws Error
-void saveUtf8TextStream(const QString& nativePath, const QString& text);
-
 } // namespace db
