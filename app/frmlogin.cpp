@@ -2,6 +2,7 @@
 
 #include "app/fieldtext.h"
 #include "app/frmmain.h"
+#include "app/lookandfeel.h"
 #include "app/passwords.h"
 #include "app/twips.h"
 #include "data/vbdboper.h"
@@ -10,12 +11,10 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 
 #include <stdexcept>
 
@@ -48,14 +47,6 @@ void placeCaption(QLabel* label, int rightTwips, int topTwips)
     label->move(right - label->width(), twips::toPixels(topTwips));
 }
 
-void setWhite(QWidget* w)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
 // Fields show "*" for every character typed.
 void makePasswordField(QLineEdit* field)
 {
@@ -72,13 +63,7 @@ frmLogin::frmLogin(VBDbOper& dbOper, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("用户登录"));
-    setWhite(this);
-    setFixedSize(twips::size(4725, 2295));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(0, 0), size());
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    lookandfeel::fixWhiteCentred(this, 4725, 2295);
     buildControls();
 }
 
@@ -89,7 +74,7 @@ void frmLogin::buildControls()
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::NoFrame);
-    setWhite(Frame1);
+    lookandfeel::setWhite(Frame1);
     Frame1->setGeometry(twips::rect(75, 0, 4575, 1695));
 
     Label2 = new QLabel(QStringLiteral("身份证号码:"), Frame1);

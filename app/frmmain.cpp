@@ -1,10 +1,6 @@
 #include "app/frmmain.h"
 
-#include "app/twips.h"
-
-#include <QGuiApplication>
-#include <QPalette>
-#include <QScreen>
+#include "app/lookandfeel.h"
 
 frmMain::frmMain(QWidget* parent)
     // A fixed window with a title and only a close button. Not a Qt::Tool
@@ -15,16 +11,7 @@ frmMain::frmMain(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quenmoor"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    setFixedSize(twips::size(8985, 7230));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(0, 0), size());
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    lookandfeel::fixWhiteCentred(this, 8985, 7230);
 }
 
 frmMain::~frmMain() = default;
