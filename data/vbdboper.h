@@ -8,6 +8,7 @@
 // one "错误信息" box.
 
 #include "platform/db.h"
+#include "platform/imagebox.h"
 
 #include <QString>
 #include <QStringList>
@@ -75,6 +76,26 @@ public:
     bool EqualRecord(const QString& TableName, const QStringList& Field, const QStringList& value,
                      const QStringList& CantnEqualFeilds, const BoundCondition& debarMeCondition = {},
                      std::optional<db::Recordset>* rs = nullptr, bool Prompt = false);
+
+    // ---- Binary field storage ----
+    // Stores the picture of myImageBox (when myFileName is empty; myFileName
+    // then names the temporary file used) or the file myFileName in the column
+    // FieldName of the first row SQL selects. True also for an empty box, the
+    // column then left alone.
+    bool SaveImage(const QString& SQL, const QString& FieldName, QString& myFileName,
+                   platform::ImageBox* myImageBox = nullptr, bool Prompt = false,
+                   const db::Params& Params = {});
+    // Shows the picture of column FieldName of the current row in myImageBox,
+    // through the file myFileName (a temporary file when it is blank; on return
+    // it names the file used).
+    bool OpenImage(const QString& SQL, const QString& FieldName, QString& myFileName,
+                   platform::ImageBox* myImageBox = nullptr, bool Prompt = false,
+                   const db::Params& Params = {});
+    // The file's bytes into the field, 2048 bytes a chunk, the remainder first.
+    // The caller writes the row back.
+    bool SaveFile(db::Field& blobColumn, const QString& pathName, bool Prompt = false);
+    // The field's bytes into the file fileName; false for a null or empty field.
+    bool OpenFile(const db::Field& blobColumn, QString fileName, bool Prompt = false);
 
     // Shows the "错误信息" box for a failure description.
     static void ShowError(const QString& description);

@@ -11,6 +11,7 @@
 // throws std::overflow_error past 32,768 pairs.
 
 #include "data/vbdboper.h"
+#include "platform/controls.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,19 @@ public:
     // the record.
     bool QueryDelete(VBDbOper& pVBDbOper, const QString& pTableName, const BoundCondition& pWhere = {},
                      bool Prompt = true);
+
+    // ---- Control binding ----
+    // Each walk visits the list in order, a group member by member in index
+    // order; a failure at one control is dropped and the walk goes on.
+    void SetControlsValue(const db::Recordset& rs, const platform::ControlList& Controls);
+    void ClearControlsValue(const platform::ControlList& Controls);
+    void AddRecord_Controls(const platform::ControlList& Controls);
+    // Called on their own, these report a failure by result: false when the
+    // field named by the tag could not be looked up (the control keeps what it
+    // showed), or, for AddRecord_Control, when the pair could not be added.
+    bool SetControlValue(const db::Recordset& rs, platform::Control& Control);
+    void ClearControlValue(platform::Control& Control);
+    bool AddRecord_Control(platform::Control& Control);
 
     const QStringList& Fields() const { return mField; }
     const QStringList& Values() const { return mValue; }
