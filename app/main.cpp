@@ -19,9 +19,11 @@
 
 #include "app/frmlogin.h"
 #include "app/lookandfeel.h"
+#include "app/qttranslations.h"
 #include "app/startup.h"
 #include "data/vbdboper.h"
 #include "platform/messagebox.h"
+#include "platform/widgets/filedialogs.h"
 #include "platform/widgets/messageboxes.h"
 #include "util/appfolder.h"
 
@@ -55,9 +57,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     lookandfeel::apply(app);
+    qttranslations::install();
     appfolder::initialise(QApplication::arguments());
     if (qEnvironmentVariable("QUENMOOR_MESSAGE_BOXES") != QLatin1String("stderr"))
         platform::widgets::installMessageBoxes();
+    platform::widgets::installFileDialogs();
 
     const startup::Outcome outcome
         = startup::run(appfolder::path(), platform::messageBoxes(), VBDbOper::instance());
