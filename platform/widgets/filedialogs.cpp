@@ -38,7 +38,15 @@ OpenFileAnswer QtFileDialogs::getOpenFileName(const OpenFileRequest& request)
     OpenFileAnswer answer{QString(), request.filterIndex};
     if (dialog.exec() != QDialog::Accepted)
         return answer;
-    answer.filterIndex = static_cast<int>(nameFilters.indexOf(dialog.selectedNameFilter()));
+    // Depending on the Qt version the dialog names the filter in use by its
+    // whole text or by the description it shows.
+    const QString selected = dialog.selectedNameFilter();
+    for (int i = 0; i < nameFilters.size(); ++i) {
+        if (selected == nameFilters.at(i) || selected.simplified() == request.filters.at(i).description.simplified()) {
+            answer.filterIndex = i;
+            break;
+        }
+    }
     const QStringList files = dialog.selectedFiles();
     if (!files.isEmpty())
         answer.path = files.first();

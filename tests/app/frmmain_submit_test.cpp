@@ -4,6 +4,7 @@
 // number, the photo in its formats, a lost connection, and the question
 // before unsubmitted edits are lost.
 #include "frmmain_support.h"
+#include "gifwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +280,13 @@ TEST_P(SubmitTest, PickedPhotosOfEveryFormatAreStoredAsBitmapsOfTheirSize)
         const QSize size(120 + n * 10, 160 + n * 10);
         const QImage picture = samplePhoto(size.width(), size.height(), qRgb(40, 40 + n * 60, 200));
         const QString file = photoFile(QStringLiteral("photo%1.%2").arg(n++).arg(c.name.c_str()));
-        ASSERT_TRUE(picture.save(file, c.format));
+        if (QByteArray(c.format) == "GIF") {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(testgif::write(picture));
+        } else {
+            ASSERT_TRUE(picture.save(file, c.format));
+        }
         pickPhoto(file);
         ASSERT_EQ(photoBox()->picture().size(), size);
         submit();
