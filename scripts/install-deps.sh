@@ -11,7 +11,7 @@ packages=(
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
   sqlite3
 )
 
