@@ -81,6 +81,7 @@ bool VBDbOper::OpenDataBase(const QString& ConnectionString, bool Prompt, bool L
         m_state = true;
         return true;
     } catch (const db::Error& e) {
+        m_lastError = e.description();
         if (Prompt)
             ShowError(e.description());
         m_state = false;
@@ -145,6 +146,7 @@ bool VBDbOper::Query(const QString& s, db::Recordset* myRs, bool Prompt, const d
         fresh.open(m_connection, rowSource(s, lowered), Params);
         return true;
     } catch (const db::Error& e) {
+        m_lastError = e.description();
         if (Prompt)
             ShowError(e.description());
         return false;
@@ -166,6 +168,7 @@ std::optional<db::Recordset> VBDbOper::QueryR(const QString& s, bool Prompt, con
         rs.open(m_connection, rowSource(s, lowered), Params);
         return rs;
     } catch (const db::Error& e) {
+        m_lastError = e.description();
         if (Prompt)
             ShowError(e.description());
         return std::nullopt;

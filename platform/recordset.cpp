@@ -343,14 +343,15 @@ void Field::appendChunk(const QByteArray& bytes)
     const size_t i = size_t(m_index);
     if (d->atEnd())
         throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
-    if (d->appendReplaces[i] || !d->changes[i]) {
-        d->changes[i] = QVariant(bytes);
+    std::optional<QVariant>& pending = d->changes[i];
+    if (d->appendReplaces[i] || !pending || pending->typeId() != QMetaType::QByteArray) {
+        pending = QVariant(bytes);
         d->appendReplaces[i] = false;
         return;
     }
-    QByteArray now = d->changes[i]->toByteArray();
-    now.append(bytes);
-    d->changes[i] = QVariant(now);
+    // The value grows where it is: a file stored 2048 bytes at a time must not
+    // be copied whole at every chunk.
+    static_cast<QByteArray*>(pending->data())->append(bytes);
 }
 
 void Field::setValue(const QVariant& v)
