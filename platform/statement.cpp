@@ -6,9 +6,9 @@
 #include <QTime>
 
 #include <algorithm>
-#include <memory>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 namespace db::odbc {
 
@@ -164,10 +164,12 @@ void bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
         return;
     }
     case Param::Kind::Binary: {
-        QByteArray& buf = b.buffers.emplace_back(p.bytes);
+        // Bound where it lies: the driver only reads it, and a photo shared
+        // with the recordset's row must not be copied whole.
+        const QByteArray& buf = b.buffers.emplace_back(p.bytes);
         ind = SQLLEN(buf.size());
         bind(SQL_C_BINARY, SQL_LONGVARBINARY, SQLULEN(qMax<qsizetype>(buf.size(), 1)), 0,
-             buf.data(), SQLLEN(buf.size()));
+             const_cast<char*>(buf.constData()), SQLLEN(buf.size()));
         return;
     }
     }
@@ -204,6 +206,30 @@ QVariant readCell(SQLHSTMT stmt, SQLUSMALLINT col, bool binary)
         if (ind == SQL_NULL_DATA)
             return {};
         const bool truncated = rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind > size - terminator);
+        if (truncated && binary && all.isEmpty() && ind != SQL_NO_TOTAL) {
+            // A long binary value of known length is read into one buffer of
+            // that size in one more call: a driver handing it over piece by
+            // piece keeps a copy of the whole value of its own meanwhile.
+            all.resize(qsizetype(ind));
+            std::memcpy(all.data(), buf, size_t(size));
+            const SQLLEN rest = ind - size;
+            SQLLEN got = 0;
+            rc = SQLGetData(stmt, col, cType, all.data() + size, rest, &got);
+            if (rc == SQL_NO_DATA) {
+                all.resize(qsizetype(size));
+                break;
+            }
+            check(rc, SQL_HANDLE_STMT, stmt, "Reading a field");
+            if (rc == SQL_SUCCESS) {
+                all.resize(qsizetype(size + std::min(got, rest)));
+                break;
+            }
+            // Longer than announced: the rest comes piece by piece.
+            large.resize(65536);
+            buf = large.data();
+            size = SQLLEN(large.size());
+            continue;
+        }
         if (truncated) {
             all.append(buf, qsizetype(size - terminator));
             if (buf == small) {
