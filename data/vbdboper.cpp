@@ -131,6 +131,12 @@ void VBDbOper::CloseDataBase()
 
 bool VBDbOper::Query(const QString& s, db::Recordset* myRs, bool Prompt, const db::Params& Params)
 {
+    return QueryRows(s, myRs, Prompt, Params, db::Recordset::BinaryValues::Read);
+}
+
+bool VBDbOper::QueryRows(const QString& s, db::Recordset* myRs, bool Prompt, const db::Params& Params,
+                         db::Recordset::BinaryValues binaryValues)
+{
     if (!OpenDataBase(QString(), Prompt, false))
         return false;
     const QString lowered = s.toLower();
@@ -143,7 +149,7 @@ bool VBDbOper::Query(const QString& s, db::Recordset* myRs, bool Prompt, const d
         db::Recordset fresh;
         if (myRs)
             *myRs = fresh;
-        fresh.open(m_connection, rowSource(s, lowered), Params);
+        fresh.open(m_connection, rowSource(s, lowered), Params, binaryValues);
         return true;
     } catch (const db::Error& e) {
         m_lastError = e.description();

@@ -124,9 +124,13 @@ private:
     void InitDataTypes();
     void InitOperationSymbols();
 
-    // Opens the rows of SQL as Query does, without a message; throws
-    // db::Error with the failure's description.
-    db::Recordset OpenRows(const QString& SQL, const db::Params& Params);
+    // Query, with the choice whether binary values are read.
+    bool QueryRows(const QString& s, db::Recordset* myRs, bool Prompt, const db::Params& Params,
+                   db::Recordset::BinaryValues binaryValues);
+    // Opens the rows of SQL as Query does, without a message; throws with
+    // the failure's description.
+    db::Recordset OpenRows(const QString& SQL, const db::Params& Params,
+                           db::Recordset::BinaryValues binaryValues);
 
     db::Connection m_connection;
     bool m_state = false;

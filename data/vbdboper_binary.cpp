@@ -189,11 +189,12 @@ VBDbOper::ChunkObserver VBDbOper::SetChunkObserver(ChunkObserver observer)
     return std::exchange(chunkObserver(), std::move(observer));
 }
 
-db::Recordset VBDbOper::OpenRows(const QString& SQL, const db::Params& Params)
+db::Recordset VBDbOper::OpenRows(const QString& SQL, const db::Params& Params,
+                                 db::Recordset::BinaryValues binaryValues)
 {
     db::Recordset rs;
     m_lastError.clear();
-    if (!Query(SQL, &rs, false, Params))
+    if (!QueryRows(SQL, &rs, false, Params, binaryValues))
         fail(m_lastError.isEmpty() ? QStringLiteral("The query cannot be run: %1").arg(SQL) : m_lastError);
     if (rs.state() != 1)
         fail(QStringLiteral("The statement returns no rows: %1").arg(SQL));
@@ -216,7 +217,8 @@ bool VBDbOper::SaveImage(const QString& SQL, const QString& FieldName, QString& 
             fail(QStringLiteral("There is neither a file nor a picture to store."));
         if (!isFile(myFileName))
             fail(QStringLiteral("The file %1 does not exist.").arg(myFileName));
-        db::Recordset rs = OpenRows(SQL, Params);
+        // The stored value is replaced whole: it need not be fetched first.
+        db::Recordset rs = OpenRows(SQL, Params, db::Recordset::BinaryValues::LeaveUnread);
         if (rs.eof())
             fail(QStringLiteral("The query selects no row to store the file in."));
         db::Field field = rs.field(FieldName);
@@ -233,7 +235,7 @@ bool VBDbOper::OpenImage(const QString& SQL, const QString& FieldName, QString& 
         myImageBox->clearPicture();
     MadeFile made;
     return reporting(Prompt, [&] {
-        const db::Recordset rs = OpenRows(SQL, Params);
+        const db::Recordset rs = OpenRows(SQL, Params, db::Recordset::BinaryValues::Read);
         const db::Field field = rs.field(FieldName);
         if (field.isNull()) {
             if (myImageBox)

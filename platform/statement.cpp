@@ -274,16 +274,19 @@ void describe(SQLHSTMT stmt, SQLSMALLINT count, Result& out, bool namesDecideTyp
     out.rows.setWidth(size_t(count));
 }
 
-void fetchCells(SQLHSTMT stmt, Result& out)
+void fetchCells(SQLHSTMT stmt, Result& out, BinaryValues binaryValues = BinaryValues::Read)
 {
     const SQLUSMALLINT count = SQLUSMALLINT(out.columns.size());
+    const bool skipBinary = binaryValues == BinaryValues::LeaveUnread;
     for (;;) {
         SQLRETURN rc = SQLFetch(stmt);
         if (rc == SQL_NO_DATA)
             break;
         check(rc, SQL_HANDLE_STMT, stmt, "Fetching a row");
-        for (SQLUSMALLINT i = 1; i <= count; ++i)
-            out.rows.append(readCell(stmt, i, out.columns[i - 1].binary));
+        for (SQLUSMALLINT i = 1; i <= count; ++i) {
+            const bool binary = out.columns[i - 1].binary;
+            out.rows.append(binary && skipBinary ? QVariant::fromValue(UnreadValue{}) : readCell(stmt, i, binary));
+        }
     }
 }
 
@@ -383,7 +386,8 @@ void fetchAll(SQLHSTMT stmt, Result& out)
     fetchCells(stmt, out);
 }
 
-Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bool namesDecideTypes)
+Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bool namesDecideTypes,
+           BinaryValues binaryValues)
 {
     SQLHSTMT raw = SQL_NULL_HSTMT;
     check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &raw), SQL_HANDLE_DBC, dbc, "Preparing a statement");
@@ -418,7 +422,7 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
                 execute();
             }
             if (blocks != Blocks::Done)
-                fetchCells(raw, out);
+                fetchCells(raw, out, binaryValues);
         }
     } else {
         out.rowsAffected = 0;
