@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // A condition text with '?' placeholders and the values bound to them.
@@ -78,24 +79,41 @@ public:
                      std::optional<db::Recordset>* rs = nullptr, bool Prompt = false);
 
     // ---- Binary field storage ----
+    // Pictures travel through the temporary file "\Model\Temp\Temp.bmp" below
+    // the application folder, numbered by VBFile::NotRepeatFilePath when taken.
+    // A temporary file one of these methods makes itself is created with mode
+    // 0600 and removed as soon as the picture is stored or shown; a file the
+    // caller names is the caller's and stays. Paths are system-form texts.
+
     // Stores the picture of myImageBox (when myFileName is empty; myFileName
-    // then names the temporary file used) or the file myFileName in the column
-    // FieldName of the first row SQL selects. True also for an empty box, the
-    // column then left alone.
+    // then names the temporary file used, already removed on return) or the
+    // file myFileName in the column FieldName of the first row SQL selects,
+    // and writes the row back. True also for an empty box, the column then
+    // left alone; false when SQL selects no row.
     bool SaveImage(const QString& SQL, const QString& FieldName, QString& myFileName,
                    platform::ImageBox* myImageBox = nullptr, bool Prompt = false,
                    const db::Params& Params = {});
-    // Shows the picture of column FieldName of the current row in myImageBox,
-    // through the file myFileName (a temporary file when it is blank; on return
-    // it names the file used).
+    // Shows the picture of column FieldName of the current row in myImageBox
+    // (cleared first, so it is empty after any failure), through the file
+    // myFileName, or a temporary file when myFileName is blank; on return it
+    // names the file used. A temporary file is removed once shown; without a
+    // box it is the call's result and stays. False for a null column; true
+    // with no file written and the box empty for a zero-length value.
     bool OpenImage(const QString& SQL, const QString& FieldName, QString& myFileName,
                    platform::ImageBox* myImageBox = nullptr, bool Prompt = false,
                    const db::Params& Params = {});
-    // The file's bytes into the field, 2048 bytes a chunk, the remainder first.
-    // The caller writes the row back.
+    // The file's bytes into the field, 2048 bytes a chunk, the remainder first;
+    // an empty file leaves the field as it is. The caller writes the row back.
     bool SaveFile(db::Field& blobColumn, const QString& pathName, bool Prompt = false);
-    // The field's bytes into the file fileName; false for a null or empty field.
+    // The field's bytes, read as one chunk, into the file fileName (made with
+    // mode 0600 when missing, cut to the field's size when longer). False,
+    // with no file written and no message, for a null or empty field.
     bool OpenFile(const db::Field& blobColumn, QString fileName, bool Prompt = false);
+
+    // Test seam: told the size of every chunk SaveFile appends, in order.
+    // Returns the observer it replaces; an empty one stops the telling.
+    using ChunkObserver = std::function<void(qint64 size)>;
+    static ChunkObserver SetChunkObserver(ChunkObserver observer);
 
     // Shows the "错误信息" box for a failure description.
     static void ShowError(const QString& description);
@@ -106,8 +124,19 @@ private:
     void InitDataTypes();
     void InitOperationSymbols();
 
+    // Query, with the choice whether binary values are read.
+    bool QueryRows(const QString& s, db::Recordset* myRs, bool Prompt, const db::Params& Params,
+                   db::Recordset::BinaryValues binaryValues);
+    // Opens the rows of SQL as Query does, without a message; throws with
+    // the failure's description.
+    db::Recordset OpenRows(const QString& SQL, const db::Params& Params,
+                           db::Recordset::BinaryValues binaryValues);
+
     db::Connection m_connection;
     bool m_state = false;
+    // The description of the last failed open or query, for the callers that
+    // report it themselves.
+    QString m_lastError;
     QString m_lastConnectionString;
     std::array<DataTypeRow, 30> m_dataTypes{};
     std::array<DataTypeRow, 10> m_moTypes{};

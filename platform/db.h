@@ -134,7 +134,10 @@ public:
     qint64 actualSize() const;     // bytes of the current value; throws at end of data
     bool isNull() const;           // throws at end of data
     QVariant value() const;        // null QVariant for null; throws at end of data
-    QByteArray getChunk(qint64 size) const; // whole content when size >= actual size
+    // The next size bytes of the value, after those earlier reads of this
+    // row's value returned: the whole content for a first read of at least
+    // the actual size, nothing once everything was read.
+    QByteArray getChunk(qint64 size) const;
     // The first append after a read (or after moving) replaces the content,
     // later ones add to it. Written back by Recordset::update().
     void appendChunk(const QByteArray& bytes);
@@ -151,9 +154,16 @@ private:
 // is not open (state 0). Copies share the same rows, as object variables do.
 class Recordset {
 public:
+    // Whether open reads the values of binary columns. LeaveUnread serves a
+    // caller that only writes them (storing a photo over the one stored): a
+    // value left unread is a failure to read until it is written with
+    // appendChunk or setValue.
+    enum class BinaryValues { Read, LeaveUnread };
+
     Recordset();
     int state() const;   // 1 open, 0 not
-    void open(Connection& connection, const QString& source, const Params& params = {}); // throws Error
+    void open(Connection& connection, const QString& source, const Params& params = {},
+              BinaryValues binaryValues = BinaryValues::Read); // throws Error
     void close() noexcept;
 
     bool eof() const;

@@ -35,7 +35,12 @@ struct RecordsetData {
             throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
         if (changes[size_t(i)])
             return *changes[size_t(i)];
-        return rows.row(pos)[i];
+        const QVariant& v = rows.row(pos)[i];
+        if (columns[size_t(i)].binary && v.metaType() == QMetaType::fromType<odbc::UnreadValue>())
+            throw Error(Error::Kind::Usage,
+                        QStringLiteral("The value of the field %1 was not read: the recordset was opened to write binary values only.")
+                            .arg(columns[size_t(i)].name));
+        return v;
     }
 };
 
@@ -138,9 +143,11 @@ Recordset::Recordset() : d(std::make_shared<RecordsetData>()) {}
 
 int Recordset::state() const { return d->open ? 1 : 0; }
 
-void Recordset::open(Connection& connection, const QString& source, const Params& params)
+void Recordset::open(Connection& connection, const QString& source, const Params& params, BinaryValues binaryValues)
 {
-    odbc::Result r = connection.d->run(source, params, true);
+    odbc::Result r = connection.d->run(source, params, true,
+                                       binaryValues == BinaryValues::Read ? odbc::BinaryValues::Read
+                                                                          : odbc::BinaryValues::LeaveUnread);
     d->columns = std::move(r.columns);
     d->rows = std::move(r.rows);
     d->pos = 0;
@@ -267,6 +274,10 @@ void Recordset::update()
     const QVariant* old = d->rows.row(d->pos);
     auto addCondition = [&](size_t i) {
         const QString col = conn.quoteIdentifier(d->columns[i].name);
+        if (old[i].metaType() == QMetaType::fromType<odbc::UnreadValue>())
+            throw Error(Error::Kind::Usage,
+                        QStringLiteral("This recordset cannot be updated: the key %1 is a binary value left unread.")
+                            .arg(d->columns[i].name));
         if (old[i].isNull()) {
             where << col + QStringLiteral(" IS NULL");
         } else {
@@ -343,14 +354,15 @@ void Field::appendChunk(const QByteArray& bytes)
     const size_t i = size_t(m_index);
     if (d->atEnd())
         throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
-    if (d->appendReplaces[i] || !d->changes[i]) {
-        d->changes[i] = QVariant(bytes);
+    std::optional<QVariant>& pending = d->changes[i];
+    if (d->appendReplaces[i] || !pending || pending->typeId() != QMetaType::QByteArray) {
+        pending = QVariant(bytes);
         d->appendReplaces[i] = false;
         return;
     }
-    QByteArray now = d->changes[i]->toByteArray();
-    now.append(bytes);
-    d->changes[i] = QVariant(now);
+    // The value grows where it is: a file stored 2048 bytes at a time must not
+    // be copied whole at every chunk.
+    static_cast<QByteArray*>(pending->data())->append(bytes);
 }
 
 void Field::setValue(const QVariant& v)
