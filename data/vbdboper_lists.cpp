@@ -84,10 +84,12 @@ FillerRows columnsOf(VBDbOper& self, const QString& TableName, bool Prompt)
                       [&] { return QStringLiteral("select * from %1 where 1=0").arg(self.QuoteName(TableName)); });
 }
 
-QVariant firstColumn(const db::Recordset& rs)
+// The rows are read in place, in the order delivered, without moving the
+// recordset row by row.
+QVariant firstColumn(const db::Recordset& rs, qint64 row)
 {
     try {
-        return rs.field(0).value();
+        return rs.valueAt(row, 0);
     } catch (const db::Error& e) {
         throw toolkit::Failure{e.description()};
     }
@@ -179,8 +181,9 @@ void VBDbOper::ComboAddValues(platform::Control& myCombo, const QString& TableNa
             myCombo.clearList();
         if (!myText.isEmpty())
             myCombo.addItem(myText);
-        for (db::Recordset rs = rows.get(); !rs.eof(); rs.moveNext()) {
-            const QVariant v = firstColumn(rs);
+        const db::Recordset rs = rows.get();
+        for (qint64 row = 0; row < rs.recordCount(); ++row) {
+            const QVariant v = firstColumn(rs, row);
             if (!v.isNull() && (myText.isEmpty() || toolkit::valueText(v) != myText))
                 myCombo.addItem(toolkit::valueText(v));
         }
@@ -200,10 +203,11 @@ void VBDbOper::ABComboAddValues(platform::CBList& myCombo, const QString& TableN
             myCombo.CBClear();
         if (!myText.isEmpty())
             myCombo.CBAddItem(myText);
-        for (db::Recordset rs = rows.get(); !rs.eof(); rs.moveNext()) {
+        const db::Recordset rs = rows.get();
+        for (qint64 row = 0; row < rs.recordCount(); ++row) {
             // No null test of its own: without a lead text a null goes to the
             // list as it comes (the list shows it as an empty entry).
-            const QVariant v = firstColumn(rs);
+            const QVariant v = firstColumn(rs, row);
             if (!leftOut(v, myText))
                 myCombo.CBAddItem(v);
         }
@@ -275,16 +279,16 @@ QStringList VBDbOper::ComboAddValues2(platform::Control* myCombo, const QString&
         myCombo->clearList();
     if (!rows.rs)
         return {};
-    db::Recordset rs = *rows.rs;
+    const db::Recordset& rs = *rows.rs;
     QStringList returned;
-    for (; !rs.eof(); rs.moveNext()) {
-        const QVariant listed = rs.field(0).value();
+    for (qint64 row = 0; row < rs.recordCount(); ++row) {
+        const QVariant listed = rs.valueAt(row, 0);
         if (listed.isNull())
             continue;
         if (myCombo && AddCombo)
             myCombo->addItem(toolkit::valueText(listed));
         if (!RetrunFiled.isEmpty()) {
-            const QVariant other = rs.field(1).value();
+            const QVariant other = rs.valueAt(row, 1);
             if (other.isNull())
                 throw db::Error(db::Error::Kind::Conversion, toolkit::nullDescription(RetrunFiled));
             returned << toolkit::valueText(other);
