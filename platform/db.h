@@ -171,6 +171,11 @@ public:
     void moveFirst();
     qint64 recordCount() const;
 
+    // The value of a column in any row (both from 0), as Field::value() gives
+    // it for that row, without moving the current row. Grids read their cells
+    // this way. Changes not yet written back by update() are not seen. throws Error
+    QVariant valueAt(qint64 row, int column) const;
+
     int fieldCount() const;
     bool hasField(const QString& name) const;
     Field field(int index) const;            // throws Error when there is none
@@ -183,6 +188,11 @@ public:
     void update();
 
     // Open the tables schema rowset of a connection: TABLE_NAME, TABLE_TYPE, ...
+    // TABLE_TYPE speaks the vocabulary of OLE DB's tables rowset: "TABLE" and
+    // "VIEW" are the user's own tables and views, the engine's catalogue comes
+    // as "SYSTEM TABLE" or "SYSTEM VIEW", whatever the driver called them.
+    // On PostgreSQL only the schemas of the session's search path are listed:
+    // the tables the connection reaches by their bare names.
     void openTablesSchema(Connection& connection); // throws Error
 
 private:

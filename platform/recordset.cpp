@@ -1,4 +1,5 @@
 #include "platform/connection_p.h"
+#include "platform/tables_schema_p.h"
 
 #include <QRegularExpression>
 
@@ -159,14 +160,18 @@ void Recordset::open(Connection& connection, const QString& source, const Params
 
 void Recordset::openTablesSchema(Connection& connection)
 {
-    odbc::Result r = connection.d->withConnection([](SQLHDBC h) {
-        SQLHSTMT raw = SQL_NULL_HSTMT;
-        odbc::check(SQLAllocHandle(SQL_HANDLE_STMT, h, &raw), SQL_HANDLE_DBC, h, "Preparing a statement");
-        odbc::Handle stmt(SQL_HANDLE_STMT, raw);
-        odbc::check(SQLTablesA(raw, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), SQL_HANDLE_STMT, raw,
-                    "Reading the tables schema");
+    const Engine engine = connection.d->engine;
+    odbc::Result r = connection.d->withConnection([engine](SQLHDBC h) {
         odbc::Result out;
-        odbc::fetchAll(raw, out);
+        {
+            SQLHSTMT raw = SQL_NULL_HSTMT;
+            odbc::check(SQLAllocHandle(SQL_HANDLE_STMT, h, &raw), SQL_HANDLE_DBC, h, "Preparing a statement");
+            odbc::Handle stmt(SQL_HANDLE_STMT, raw);
+            odbc::check(SQLTablesA(raw, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), SQL_HANDLE_STMT, raw,
+                        "Reading the tables schema");
+            odbc::fetchAll(raw, out);
+        }
+        odbc::toOleDbTableTypes(engine, h, out);
         return out;
     });
     d->columns = std::move(r.columns);
@@ -203,6 +208,15 @@ void Recordset::moveFirst()
 }
 
 qint64 Recordset::recordCount() const { return d->open ? qint64(d->rows.size()) : -1; }
+
+QVariant Recordset::valueAt(qint64 row, int column) const
+{
+    if (!d->open)
+        throw Error(Error::Kind::Usage, QStringLiteral("The recordset is not open."));
+    if (row < 0 || row >= qint64(d->rows.size()) || column < 0 || column >= int(d->columns.size()))
+        throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no cell at row %1, column %2.").arg(row).arg(column));
+    return typed(d->rows.row(size_t(row))[column], d->columns[size_t(column)].adoType);
+}
 
 int Recordset::fieldCount() const { return int(d->columns.size()); }
 
