@@ -1,7 +1,7 @@
 #pragma once
-// Reading the photo the applicant picked: BMP, JPEG, GIF (and PNG). A file
-// that is not a readable picture, or a picture too large to hold, is refused
-// with a reason before anything is decoded.
+// Reading the photo the applicant picked (platform/pictures.h), with the
+// reason of a refusal in the terms the window tells the applicant: not a
+// readable picture, or a picture too large to hold.
 
 #include <QImage>
 #include <QString>
@@ -16,6 +16,7 @@ struct Result {
     QString description;     // why it was refused
 };
 
+// path is a native path, as the file dialog gives it.
 Result load(const QString& path);
 
 } // namespace photoload

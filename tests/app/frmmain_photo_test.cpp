@@ -375,11 +375,11 @@ TEST_F(PhotoTest, QtFileDialogShowsTheFiltersMatchesAnyCaseAndTakesOnlyAnExistin
             },
             [&] {
                 // The dialog says in a box of its own that there is no such file.
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box)
+                auto* warning = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!warning)
                     return false;
-                notFoundBox = box->text();
-                box->accept();
+                notFoundBox = warning->text();
+                warning->accept();
                 return true;
             },
             [&] {

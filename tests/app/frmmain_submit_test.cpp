@@ -297,7 +297,9 @@ TEST_P(SubmitTest, PickedPhotosOfEveryFormatAreStoredAsBitmapsOfTheirSize)
         const QImage back = QImage::fromData(*stored, "BMP");
         EXPECT_EQ(back.size(), size);
         if (c.lossless)
+        {
             EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture);
+        }
     }
     EXPECT_TRUE(boxes->shown.isEmpty());
     EXPECT_EQ(QDir(tempFolder).entryList(QDir::Files), QStringList()) << "no applicant's photo left behind";
