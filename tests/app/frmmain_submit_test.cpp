@@ -296,8 +296,7 @@ TEST_P(SubmitTest, PickedPhotosOfEveryFormatAreStoredAsBitmapsOfTheirSize)
         EXPECT_TRUE(stored->startsWith("BM")) << "a Windows bitmap file";
         const QImage back = QImage::fromData(*stored, "BMP");
         EXPECT_EQ(back.size(), size);
-        if (c.lossless)
-        {
+        if (c.lossless) {
             EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture);
         }
     }
