@@ -1,5 +1,6 @@
 // quenmoor-admin: sets a Quenmoor deployment up.
 #include "tools/commands.h"
+#include "tools/office_commands.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -22,6 +23,11 @@ const CommandEntry kCommands[] = {
     {"decipher", "decipher standard input's lines under --key (or QUENMOOR_CONFIG_KEY)", &tools::runDecipher},
     {"write-config", "write DIR/Model/Config.ini; the password comes from standard input", &tools::runWriteConfig},
     {"ticket-mark", "print the digest and the verification mark of a ticket number", &tools::runTicketMark},
+    // The personnel office's daily work; each takes --odbc CONN.
+    {"phase", "show or set the examination phase (报名, 打印准考证, anything else closes)", &tools::runPhase},
+    {"param", "show, list or set the examination parameters (考试日期, 考试时间, ...)", &tools::runParam},
+    {"dict", "list, add or remove the entries of the form's ten drop-down lists", &tools::runDict},
+    {"review", "accept or reject an application, or import many decisions from a CSV file", &tools::runReview},
 };
 
 int usage(FILE* out)
