@@ -27,6 +27,7 @@ const CommandEntry kCommands[] = {
     {"phase", "show or set the examination phase (报名, 打印准考证, anything else closes)", &tools::runPhase},
     {"param", "show, list or set the examination parameters (考试日期, 考试时间, ...)", &tools::runParam},
     {"dict", "list, add or remove the entries of the form's ten drop-down lists", &tools::runDict},
+    {"applicants", "list the applicants, or export their forms to .csv or .xlsx (--photos DIR)", &tools::runApplicants},
     {"review", "accept or reject an application, or import many decisions from a CSV file", &tools::runReview},
 };
 

@@ -11,6 +11,7 @@ namespace tools {
 int runPhase(const QStringList& args);
 int runParam(const QStringList& args);
 int runDict(const QStringList& args);
+int runApplicants(const QStringList& args);
 int runReview(const QStringList& args);
 
 } // namespace tools
