@@ -29,6 +29,8 @@ const CommandEntry kCommands[] = {
     {"dict", "list, add or remove the entries of the form's ten drop-down lists", &tools::runDict},
     {"applicants", "list the applicants, or export their forms to .csv or .xlsx (--photos DIR)", &tools::runApplicants},
     {"review", "accept or reject an application, or import many decisions from a CSV file", &tools::runReview},
+    {"rooms", "import the examination rooms from a CSV file, or list them", &tools::runRooms},
+    {"seats", "assign rooms and seats to the accepted applicants, clear them, or list the plan", &tools::runSeats},
 };
 
 int usage(FILE* out)

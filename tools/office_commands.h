@@ -13,5 +13,7 @@ int runParam(const QStringList& args);
 int runDict(const QStringList& args);
 int runApplicants(const QStringList& args);
 int runReview(const QStringList& args);
+int runRooms(const QStringList& args);
+int runSeats(const QStringList& args);
 
 } // namespace tools
