@@ -31,6 +31,7 @@ const CommandEntry kCommands[] = {
     {"review", "accept or reject an application, or import many decisions from a CSV file", &tools::runReview},
     {"rooms", "import the examination rooms from a CSV file, or list them", &tools::runRooms},
     {"seats", "assign rooms and seats to the accepted applicants, clear them, or list the plan", &tools::runSeats},
+    {"password", "reset an applicant's password (read from standard input)", &tools::runPassword},
 };
 
 int usage(FILE* out)

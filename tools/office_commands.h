@@ -14,6 +14,7 @@ int runDict(const QStringList& args);
 int runApplicants(const QStringList& args);
 int runReview(const QStringList& args);
 int runRooms(const QStringList& args);
+int runPassword(const QStringList& args);
 int runSeats(const QStringList& args);
 
 } // namespace tools
