@@ -135,7 +135,6 @@ int importFile(Database& db, const QString& path)
             problem(QStringLiteral("%1 is decided on line %2 already").arg(d.id).arg(lineOf.value(d.id)));
             continue;
         }
-        lineOf.insert(d.id, r.line);
         if (!accepted) {
             problem(QStringLiteral("通过 must be True or False (or 是/否, 1/0), not '%1'").arg(r.fields.at(1)));
             continue;
@@ -145,6 +144,7 @@ int importFile(Database& db, const QString& path)
             problem(QStringLiteral("a rejection needs a reason (理由), which the applicant reads"));
             continue;
         }
+        lineOf.insert(d.id, r.line);
         decisions << d;
     }
     if (!problems.isEmpty()) {
