@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace tools {
 
@@ -265,8 +266,12 @@ int assign(Database& db, qint64 perRoom, const QHash<qint64, qint64>& sizes, con
     {
         db::Recordset rs = db.select(QStringLiteral("SELECT {值} FROM {词典} WHERE {字段} = ? ORDER BY {编号}"),
                                      {office::textValue(QStringLiteral("应聘岗位"))});
-        for (; !rs.eof(); rs.moveNext())
-            postRank.insert(office::text(rs.field(0)), int(postRank.size()));
+        // A post listed twice takes its first place.
+        for (int rank = 0; !rs.eof(); rs.moveNext(), ++rank) {
+            const QString post = office::text(rs.field(0));
+            if (!postRank.contains(post))
+                postRank.insert(post, rank);
+        }
     }
 
     QSet<QPair<qint64, qint64>> taken;
@@ -294,8 +299,8 @@ int assign(Database& db, qint64 perRoom, const QHash<qint64, qint64>& sizes, con
             if (key == OrderKey::Id) {
                 c = a.id.compare(b.id);
             } else {
-                const int ra = postRank.value(a.post, int(postRank.size()));
-                const int rb = postRank.value(b.post, int(postRank.size()));
+                const int ra = postRank.value(a.post, std::numeric_limits<int>::max());
+                const int rb = postRank.value(b.post, std::numeric_limits<int>::max());
                 c = ra != rb ? (ra < rb ? -1 : 1) : a.post.compare(b.post);
             }
             if (c != 0)
