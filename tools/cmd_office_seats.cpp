@@ -193,6 +193,7 @@ int listRooms(Database& db)
 struct Candidate {
     QString id;
     QString post;
+    int postRank = 0; // the post's place in its list
 };
 
 struct Seat {
@@ -202,10 +203,44 @@ struct Seat {
 
 enum class OrderKey { Post, Id };
 
-// Writes the seats a few hundred rows a statement: each statement joins its
-// rows, as a list of values, to the applicants they belong to.
+// An array value as PostgreSQL reads it: every element in double quotes,
+// with backslashes and quotes inside escaped.
+QString arrayOf(const QStringList& elements)
+{
+    QString out = QStringLiteral("{");
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        QString e = elements.at(i);
+        e.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        out += QLatin1Char('"') + e + QLatin1Char('"');
+    }
+    return out + QLatin1Char('}');
+}
+
+// PostgreSQL takes every seat in one statement: the IDs, rooms and seats go as
+// three bound arrays, joined to the applicants they belong to.
+void writeSeatsAtOnce(Database& db, const QList<Candidate>& who, const QList<Seat>& where)
+{
+    QStringList ids, rooms, seats;
+    for (qsizetype i = 0; i < who.size(); ++i) {
+        ids << who.at(i).id;
+        rooms << QString::number(where.at(i).room);
+        seats << QString::number(where.at(i).number);
+    }
+    db.exec(QStringLiteral("UPDATE {考生} SET {考场编号} = v.room, {座位号} = v.seat FROM unnest(CAST(? AS text[]), "
+                           "CAST(? AS integer[]), CAST(? AS integer[])) AS v(id, room, seat) WHERE {考生}.{身份证号码} = v.id"),
+            {office::textValue(arrayOf(ids)), office::textValue(arrayOf(rooms)), office::textValue(arrayOf(seats))});
+}
+
+// Elsewhere the seats go a few hundred rows a statement: each statement joins
+// its rows, as a list of values, to the applicants they belong to.
 void writeSeats(Database& db, const QList<Candidate>& who, const QList<Seat>& where)
 {
+    if (db.engine() == db::Engine::PostgreSQL) {
+        writeSeatsAtOnce(db, who, where);
+        return;
+    }
     // Three values a row, under SQL Server's 2,100 parameters a statement.
     constexpr qsizetype kRowsPerStatement = 500;
     for (qsizetype from = 0; from < who.size(); from += kRowsPerStatement) {
@@ -218,27 +253,18 @@ void writeSeats(Database& db, const QList<Candidate>& who, const QList<Seat>& wh
                    << office::wholeValue(where.at(i).number);
         }
         const QString values = rows.join(QStringLiteral(", "));
-        switch (db.engine()) {
-        case db::Engine::SqlServer:
+        if (db.engine() == db::Engine::SqlServer) {
             db.exec(QStringLiteral("UPDATE a SET a.{考场编号} = v.column2, a.{座位号} = v.column3 FROM {考生} AS a "
                                    "JOIN (VALUES %1) AS v(column1, column2, column3) ON a.{身份证号码} = v.column1")
                         .arg(values),
                     params);
-            break;
-        case db::Engine::SQLite:
+        } else {
             // SQLite names the columns of a list of values itself, and takes no
             // names for them.
             db.exec(QStringLiteral("UPDATE {考生} SET {考场编号} = v.column2, {座位号} = v.column3 FROM (VALUES %1) AS v "
                                    "WHERE {考生}.{身份证号码} = v.column1")
                         .arg(values),
                     params);
-            break;
-        default:
-            db.exec(QStringLiteral("UPDATE {考生} SET {考场编号} = v.column2, {座位号} = v.column3 FROM (VALUES %1) AS "
-                                   "v(column1, column2, column3) WHERE {考生}.{身份证号码} = v.column1")
-                        .arg(values),
-                    params);
-            break;
         }
     }
 }
@@ -286,8 +312,10 @@ int assign(Database& db, qint64 perRoom, const QHash<qint64, qint64>& sizes, con
                 taken.insert({rs.field(4).value().toLongLong(), rs.field(5).value().toLongLong()});
                 continue;
             }
-            if (office::reviewOf(office::text(rs.field(1)), office::text(rs.field(2))) == office::Review::Accepted)
-                waiting << Candidate{office::text(rs.field(0)), office::text(rs.field(3))};
+            if (office::reviewOf(office::text(rs.field(1)), office::text(rs.field(2))) == office::Review::Accepted) {
+                const QString post = office::text(rs.field(3));
+                waiting << Candidate{office::text(rs.field(0)), post, postRank.value(post, std::numeric_limits<int>::max())};
+            }
         }
     }
 
@@ -299,9 +327,7 @@ int assign(Database& db, qint64 perRoom, const QHash<qint64, qint64>& sizes, con
             if (key == OrderKey::Id) {
                 c = a.id.compare(b.id);
             } else {
-                const int ra = postRank.value(a.post, std::numeric_limits<int>::max());
-                const int rb = postRank.value(b.post, std::numeric_limits<int>::max());
-                c = ra != rb ? (ra < rb ? -1 : 1) : a.post.compare(b.post);
+                c = a.postRank != b.postRank ? (a.postRank < b.postRank ? -1 : 1) : a.post.compare(b.post);
             }
             if (c != 0)
                 return c < 0;

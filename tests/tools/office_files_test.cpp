@@ -219,6 +219,23 @@ TEST_P(OfficeFiles, SeatsByIdAloneFillTheFirstFreeSeatsInRoomOrder)
                                                      kRejected + "|True|True|材料不全|2|1"}));
 }
 
+TEST_P(OfficeFiles, SeatsReachNumbersWithQuotesBracesAndBackslashes)
+{
+    // The number is whatever the applicant typed; it travels as a value.
+    const QString odd = QStringLiteral("1101\\\"{a,b}' x");
+    {
+        db::Connection c;
+        c.setConnectionString(office->database.connectionString());
+        c.open();
+        c.execute(QStringLiteral("INSERT INTO \"考生\" (\"身份证号码\", \"审核\", \"通过\") VALUES (?, ?, ?)"),
+                  {db::Param::textValue(odd), db::Param::textValue(QStringLiteral("True"), db::ado::Boolean),
+                   db::Param::textValue(QStringLiteral("True"), db::ado::Boolean)});
+    }
+    const testsupport::ProgramRun run = office->admin({"seats", "assign", "--per-room", "5"});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_EQ(office->reviewAndSeats().last(), odd + QStringLiteral("|True|True|∅|1|1"));
+}
+
 // ---- exports ----
 
 // The CSV and the workbook read back by Python's csv module and openpyxl.
