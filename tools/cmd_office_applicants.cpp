@@ -86,7 +86,7 @@ public:
     }
     bool finish(QString* error) override
     {
-        if (m_opened && m_writer.ok() && m_file.commit())
+        if (m_opened && m_writer.flush() && m_file.commit())
             return true;
         *error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
         return false;
@@ -228,6 +228,20 @@ int writePhotos(Database& db, const QString& dir, QStringList* skipped, QString*
     return written;
 }
 
+constexpr qint64 kPageRows = 2000;
+
+// The next page of applicants after the ID number last (from the first
+// without it), in the order of their ID numbers.
+db::Recordset page(Database& db, const QString& columns, const std::optional<QString>& last)
+{
+    const QString from = QStringLiteral(" FROM {考生} a LEFT JOIN {考场} r ON r.{编号} = a.{考场编号}")
+        + (last ? QStringLiteral(" WHERE a.{身份证号码} > ?") : QString()) + QStringLiteral(" ORDER BY a.{身份证号码}");
+    const db::Params params = last ? db::Params{office::textValue(*last)} : db::Params{};
+    if (db.engine() == db::Engine::SqlServer)
+        return db.select(QStringLiteral("SELECT TOP %1 %2").arg(kPageRows).arg(columns) + from, params);
+    return db.select(QStringLiteral("SELECT %1").arg(columns) + from + QStringLiteral(" LIMIT %1").arg(kPageRows), params);
+}
+
 int exportTo(Database& db, const QString& path, const std::optional<QString>& photos)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -254,9 +268,9 @@ int exportTo(Database& db, const QString& path, const std::optional<QString>& ph
     selected << QStringLiteral("a.{审核}") << QStringLiteral("a.{通过}") << QStringLiteral("a.{理由}")
              << QStringLiteral("r.{编号}") << QStringLiteral("r.{考场号}") << QStringLiteral("r.{地点}")
              << QStringLiteral("a.{座位号}") << QStringLiteral("a.{打印}");
-    db::Recordset rs = db.select(QStringLiteral("SELECT %1 FROM {考生} a LEFT JOIN {考场} r ON r.{编号} = a.{考场编号} "
-                                                "ORDER BY a.{身份证号码}")
-                                     .arg(selected.join(QStringLiteral(", "))));
+    const int key = int(columns.indexOf(QStringLiteral("身份证号码")));
+    if (key < 0)
+        return office::fail(kCommand, QStringLiteral("考生 has no column 身份证号码"), office::kDatabaseFailed);
 
     QStringList heading = columns;
     heading << QStringLiteral("审核状态") << QStringLiteral("理由") << QStringLiteral("考场号") << QStringLiteral("考试地点")
@@ -264,27 +278,35 @@ int exportTo(Database& db, const QString& path, const std::optional<QString>& ph
     bool ok = sheet->row(heading);
     qint64 rows = 0;
     QStringList values;
-    for (; ok && !rs.eof(); rs.moveNext()) {
-        values.clear();
-        for (int i = 0; i < extra; ++i)
-            values << office::text(rs.field(i));
-        const office::Review review = office::reviewOf(office::text(rs.field(extra)), office::text(rs.field(extra + 1)));
-        values << office::reviewWord(review) << office::text(rs.field(extra + 2));
-        // Room and seat as the ticket shows them: only in a room that exists.
-        if (rs.field(extra + 3).isNull()) {
-            values << QString() << QString() << QString() << QString();
-        } else {
-            const QString room = office::text(rs.field(extra + 4));
-            const QString seat = office::text(rs.field(extra + 6));
-            const std::optional<qint64> r = office::wholeNumber(room);
-            const std::optional<qint64> s = office::wholeNumber(seat);
-            values << room << office::text(rs.field(extra + 5)) << seat
-                   << (r && s ? office::ticketNumber(*r, *s) : QString());
+    // A page of applicants at a time, by ID number, so that memory stays
+    // small however many there are.
+    std::optional<QString> last;
+    for (bool more = true; ok && more;) {
+        db::Recordset rs = page(db, selected.join(QStringLiteral(", ")), last);
+        more = rs.recordCount() == kPageRows;
+        for (; ok && !rs.eof(); rs.moveNext()) {
+            values.clear();
+            for (int i = 0; i < extra; ++i)
+                values << office::text(rs.field(i));
+            last = values.at(key);
+            const office::Review review = office::reviewOf(office::text(rs.field(extra)), office::text(rs.field(extra + 1)));
+            values << office::reviewWord(review) << office::text(rs.field(extra + 2));
+            // Room and seat as the ticket shows them: only in a room that exists.
+            if (rs.field(extra + 3).isNull()) {
+                values << QString() << QString() << QString() << QString();
+            } else {
+                const QString room = office::text(rs.field(extra + 4));
+                const QString seat = office::text(rs.field(extra + 6));
+                const std::optional<qint64> r = office::wholeNumber(room);
+                const std::optional<qint64> s = office::wholeNumber(seat);
+                values << room << office::text(rs.field(extra + 5)) << seat
+                       << (r && s ? office::ticketNumber(*r, *s) : QString());
+            }
+            values << (office::text(rs.field(extra + 7)).toLower() == QLatin1String("true") ? QStringLiteral("是")
+                                                                                              : QStringLiteral("否"));
+            ok = sheet->row(values);
+            ++rows;
         }
-        values << (office::text(rs.field(extra + 7)).toLower() == QLatin1String("true") ? QStringLiteral("是")
-                                                                                          : QStringLiteral("否"));
-        ok = sheet->row(values);
-        ++rows;
     }
     QString error;
     if (!sheet->finish(&error))

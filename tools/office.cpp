@@ -150,9 +150,14 @@ db::Param wholeValue(qint64 value) { return db::Param::numberValue(QString::numb
 
 std::optional<qint64> wholeNumber(const QString& text)
 {
-    static const QRegularExpression digits(QStringLiteral(R"(^[+-]?[0-9]{1,18}$)"));
-    if (!digits.match(text).hasMatch())
+    const qsizetype sign = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const qsizetype digits = text.size() - sign;
+    if (digits < 1 || digits > 18)
         return std::nullopt;
+    for (qsizetype i = sign; i < text.size(); ++i) {
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
+            return std::nullopt;
+    }
     return text.toLongLong();
 }
 

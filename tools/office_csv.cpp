@@ -94,34 +94,64 @@ bool readFile(const QString& path, QList<Record>* records, QString* error)
     return true;
 }
 
-Writer::Writer(QIODevice& out) : m_out(out) { put("\xEF\xBB\xBF"); }
+Writer::Writer(QIODevice& out) : m_out(out) { m_pending = "\xEF\xBB\xBF"; }
+
+Writer::~Writer() { flush(); }
+
+namespace {
+
+// A field is quoted when it holds a separator, a quote or a line end, or has
+// blanks at an end, which some readers would drop.
+bool needsQuotes(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    if (text.front() == QLatin1Char(' ') || text.back() == QLatin1Char(' '))
+        return true;
+    for (QChar c : text) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void Writer::appendUtf8(QStringView text)
+{
+    const qsizetype at = m_pending.size();
+    m_pending.resize(at + m_utf8.requiredSpace(text.size()));
+    char* end = m_utf8.appendToBuffer(m_pending.data() + at, text);
+    m_pending.truncate(end - m_pending.constData());
+}
 
 void Writer::row(const QStringList& fields)
 {
-    QByteArray line;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            line += ',';
-        const QByteArray utf8 = fields.at(i).toUtf8();
-        const bool quote = utf8.contains(',') || utf8.contains('"') || utf8.contains('\r') || utf8.contains('\n')
-            || utf8.startsWith(' ') || utf8.endsWith(' ');
-        if (!quote) {
-            line += utf8;
+            m_pending += ',';
+        const QString& field = fields.at(i);
+        if (!needsQuotes(field)) {
+            appendUtf8(field);
             continue;
         }
+        const QByteArray utf8 = field.toUtf8();
         // Room for every character doubled and the two quotes.
-        m_buffer.resize(utf8.size() * 2 + 2);
-        const size_t n = csv_write(m_buffer.data(), size_t(m_buffer.size()), utf8.constData(), size_t(utf8.size()));
-        line += QByteArrayView(m_buffer.constData(), qsizetype(n));
+        m_quoted.resize(utf8.size() * 2 + 2);
+        const size_t n = csv_write(m_quoted.data(), size_t(m_quoted.size()), utf8.constData(), size_t(utf8.size()));
+        m_pending += QByteArrayView(m_quoted.constData(), qsizetype(n));
     }
-    line += "\r\n";
-    put(line);
+    m_pending += "\r\n";
+    if (m_pending.size() >= (1 << 20))
+        flush();
 }
 
-void Writer::put(const QByteArray& bytes)
+bool Writer::flush()
 {
-    if (m_ok && m_out.write(bytes) != bytes.size())
+    if (m_ok && !m_pending.isEmpty() && m_out.write(m_pending) != m_pending.size())
         m_ok = false;
+    m_pending.clear();
+    return m_ok;
 }
 
 } // namespace office::csv

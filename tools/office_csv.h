@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 
 namespace office::csv {
@@ -24,18 +25,27 @@ bool parse(const QByteArray& bytes, QList<Record>* records, QString* error);
 // Reads and parses a file; *error names the file or the broken line.
 bool readFile(const QString& path, QList<Record>* records, QString* error);
 
-// Writes records to a device: the byte-order mark first, then one line per row.
+// Writes records to a device: the byte-order mark first, then one line per
+// row. Lines are gathered and written a megabyte at a time; flush() writes
+// what is left (the destructor does too).
 class Writer {
 public:
     explicit Writer(QIODevice& out);
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
     void row(const QStringList& fields);
+    bool flush();
     bool ok() const { return m_ok; }
 
 private:
-    void put(const QByteArray& bytes);
+    void appendUtf8(QStringView text);
 
     QIODevice& m_out;
-    QByteArray m_buffer;
+    QByteArray m_pending;
+    QByteArray m_quoted;
+    QStringEncoder m_utf8{QStringEncoder::Utf8};
     bool m_ok = true;
 };
 
