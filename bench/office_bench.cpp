@@ -187,7 +187,9 @@ int main(int argc, char** argv)
         c.execute(QStringLiteral("DELETE FROM \"考场\""));
         c.execute(QStringLiteral("INSERT INTO \"考场\" (\"编号\", \"考场号\", \"地点\") SELECT i, i, '第' || i || '考场' "
                                  "FROM generate_series(1, %1) AS i").arg(applicants / 30 + 10));
-        c.execute(QStringLiteral("VACUUM ANALYZE"));
+        c.execute(QStringLiteral("VACUUM ANALYZE \"考生\""));
+        c.execute(QStringLiteral("ANALYZE \"考场\""));
+        c.execute(QStringLiteral("ANALYZE \"词典\""));
 
         const auto reset = [&] {
             c.execute(QStringLiteral("UPDATE \"考生\" SET \"考场编号\" = NULL, \"座位号\" = NULL WHERE \"座位号\" IS NOT NULL"));
