@@ -349,8 +349,8 @@ int runApplicants(const QStringList& args)
         return usageError(QStringLiteral("say list or export"));
     }
     Database db;
-    if (!db.open(office::odbcOf(parser), kCommand))
-        return office::kNoDatabase;
+    if (!db.open(parser, kCommand))
+        return db.failure();
     return office::runGuarded(kCommand, [&] {
         if (action == QLatin1String("list"))
             return list(db, parser.value(state), parser.isSet(post) ? std::optional<QString>(parser.value(post)) : std::nullopt);

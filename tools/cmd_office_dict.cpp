@@ -156,8 +156,8 @@ int runDict(const QStringList& args)
     if (parser.isSet(at) && action != QLatin1String("add"))
         return usageError(QStringLiteral("--at goes with dict add"));
     Database db;
-    if (!db.open(office::odbcOf(parser), kCommand))
-        return office::kNoDatabase;
+    if (!db.open(parser, kCommand))
+        return db.failure();
     return office::runGuarded(kCommand, [&] {
         if (action == QLatin1String("list"))
             return list(db, words);

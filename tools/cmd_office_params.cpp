@@ -66,8 +66,8 @@ int runPhase(const QStringList& args)
     if (words.size() > 1)
         return office::fail(command, QStringLiteral("one phase at most\nusage: quenmoor-admin ") + usage, office::kUsage);
     Database db;
-    if (!db.open(office::odbcOf(parser), command))
-        return office::kNoDatabase;
+    if (!db.open(parser, command))
+        return db.failure();
     return office::runGuarded(command, [&] {
         if (words.isEmpty()) {
             const std::optional<QString> stored = parameter(db, kPhase);
@@ -92,8 +92,8 @@ int runParam(const QStringList& args)
         return office::fail(command, QStringLiteral("a name and a value at most (quote a value with blanks)\nusage: quenmoor-admin ") + usage,
                             office::kUsage);
     Database db;
-    if (!db.open(office::odbcOf(parser), command))
-        return office::kNoDatabase;
+    if (!db.open(parser, command))
+        return db.failure();
     return office::runGuarded(command, [&] {
         if (words.isEmpty()) {
             db::Recordset rs = db.select(QStringLiteral("SELECT {名称}, {值} FROM {参数} ORDER BY {名称}"));

@@ -26,8 +26,8 @@ int runPassword(const QStringList& args)
     const QString id = words.at(1);
 
     office::Database db;
-    if (!db.open(office::odbcOf(parser), command))
-        return office::kNoDatabase;
+    if (!db.open(parser, command))
+        return db.failure();
     return office::runGuarded(command, [&] {
         // Nobody types a password for a number that has no account.
         if (!db.scalar(QStringLiteral("SELECT 1 FROM {考生} WHERE {身份证号码} = ?"), {office::textValue(id)}))

@@ -192,8 +192,8 @@ int runReview(const QStringList& args)
             return usageError(QStringLiteral("a rejection needs a reason, which the applicant reads"));
     }
     Database db;
-    if (!db.open(office::odbcOf(parser), kCommand))
-        return office::kNoDatabase;
+    if (!db.open(parser, kCommand))
+        return db.failure();
     return office::runGuarded(kCommand, [&] {
         return parser.isSet(import) ? importFile(db, parser.value(import)) : reviewOne(db, single);
     });

@@ -418,8 +418,8 @@ int runRooms(const QStringList& args)
     if (parser.isSet(replace) && action != QLatin1String("import"))
         return usageError(command, kRoomsUsage, QStringLiteral("--replace goes with rooms import"));
     Database db;
-    if (!db.open(office::odbcOf(parser), command))
-        return office::kNoDatabase;
+    if (!db.open(parser, command))
+        return db.failure();
     return office::runGuarded(command, [&] {
         return action == QLatin1String("import") ? importRooms(db, words.at(1), parser.isSet(replace)) : listRooms(db);
     });
@@ -472,8 +472,8 @@ int runSeats(const QStringList& args)
         }
     }
     Database db;
-    if (!db.open(office::odbcOf(parser), command))
-        return office::kNoDatabase;
+    if (!db.open(parser, command))
+        return db.failure();
     return office::runGuarded(command, [&] {
         if (assigning)
             return assign(db, seats, sizes, keys);

@@ -40,7 +40,6 @@ bool parse(QCommandLineParser& parser, const QString& command, const QString& us
     return true;
 }
 
-QString odbcOf(const QCommandLineParser& parser) { return parser.value(QStringLiteral("odbc")); }
 
 bool Database::open(const QString& connectionString, const QString& command)
 {
@@ -68,6 +67,27 @@ QString Database::sql(const QString& text) const
     }
     out += QStringView(text).mid(from);
     return out;
+}
+
+bool Database::open(const QCommandLineParser& parser, const QString& command)
+{
+    QString connection = parser.value(QStringLiteral("odbc"));
+    if (connection == QLatin1String("-")) {
+        const std::optional<QString> line = readLine();
+        if (!line || line->trimmed().isEmpty()) {
+            m_failure = fail(command, QStringLiteral("expected the connection string as the first line of standard input"), kUsage);
+            return false;
+        }
+        connection = *line;
+    } else {
+        static const QRegularExpression password(QStringLiteral(R"((^|;)\s*PWD\s*=)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        if (connection.contains(password))
+            fail(command, QStringLiteral("warning: the connection string on the command line holds a password (PWD=), "
+                                         "which the process list and the shell's history keep; give --odbc - and the "
+                                         "string on standard input instead"), 0);
+    }
+    return open(connection, command);
 }
 
 db::Recordset Database::select(const QString& text, const db::Params& params)
@@ -207,15 +227,12 @@ private:
 
 } // namespace
 
-std::optional<QString> readSecretLine(const QString& prompt)
+std::optional<QString> readLine()
 {
-    if (::isatty(STDIN_FILENO)) {
-        std::fputs(prompt.toLocal8Bit().constData(), stderr);
-        std::fflush(stderr);
-    }
-    const EchoOff echoOff;
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
+    // One reader for the whole run: a second one would lose what the first
+    // had buffered.
+    static QFile in;
+    if (!in.isOpen() && !in.open(stdin, QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray line = in.readLine();
     if (line.isEmpty())
@@ -224,6 +241,16 @@ std::optional<QString> readSecretLine(const QString& prompt)
     while (value.endsWith(QLatin1Char('\n')) || value.endsWith(QLatin1Char('\r')))
         value.chop(1);
     return value;
+}
+
+std::optional<QString> readSecretLine(const QString& prompt)
+{
+    if (::isatty(STDIN_FILENO)) {
+        std::fputs(prompt.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+    }
+    const EchoOff echoOff;
+    return readLine();
 }
 
 } // namespace office

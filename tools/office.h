@@ -34,7 +34,6 @@ void say(const QString& text);
 // and --odbc, which every office command needs. On a mistake reports it with
 // the usage line and returns false.
 bool parse(QCommandLineParser& parser, const QString& command, const QString& usage, const QStringList& args);
-QString odbcOf(const QCommandLineParser& parser);
 
 // The shared database, opened from an ODBC connection string.
 class Database {
@@ -42,6 +41,12 @@ public:
     // Reports a failure (with the driver's description, the password blanked
     // out) and returns false.
     bool open(const QString& connectionString, const QString& command);
+    // Opens the connection string of --odbc. Given as -, it is the first line
+    // of standard input, which keeps a password out of the process list and
+    // the shell's history; a password on the command line is warned about.
+    bool open(const QCommandLineParser& parser, const QString& command);
+    // The exit status of the last failed open.
+    int failure() const { return m_failure; }
 
     db::Connection& connection() { return m_connection; }
     db::Engine engine() const { return m_connection.engine(); }
@@ -56,6 +61,7 @@ public:
 
 private:
     db::Connection m_connection;
+    int m_failure = kNoDatabase;
 };
 
 // Runs body and turns a db::Error into the database's description on stderr.
@@ -88,8 +94,10 @@ QString ticketNumber(qint64 room, qint64 seat);
 // The ten columns whose drop-downs the dictionary fills, in the form's order.
 const QStringList& dictionaryColumns();
 
-// Reads one line from standard input without its line end (the terminal's
-// echo off meanwhile); nothing when input ends before any character.
+// The next line of standard input without its line end; nothing when input
+// ends before any character.
+std::optional<QString> readLine();
+// The same with the terminal's echo off, after a prompt on a terminal.
 std::optional<QString> readSecretLine(const QString& prompt);
 
 } // namespace office

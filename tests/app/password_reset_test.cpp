@@ -104,6 +104,15 @@ TEST_P(PasswordResetTest, TheNewPasswordLogsInAndTheOldOneNoLonger)
     EXPECT_TRUE(boxes->shown.isEmpty());
 }
 
+TEST_P(PasswordResetTest, AfterAConnectionStringOnStandardInput)
+{
+    const testsupport::ProgramRun run = testsupport::runProgram(
+        testsupport::adminProgram(), {"password", "reset", kNumber, "--odbc", "-"},
+        database->connectionString().toUtf8() + "\nAfter-2027\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_TRUE(logIn(QStringLiteral("After-2027")));
+}
+
 TEST_P(PasswordResetTest, NoPasswordOnStandardInputChangesNothing)
 {
     EXPECT_EQ(reset({}).exitCode, 1);

@@ -107,4 +107,31 @@ INSTANTIATE_TEST_SUITE_P(Office, OfficeCommands,
                              return std::string(std::get<1>(p.param).name) + "_" + engineName(std::get<0>(p.param));
                          });
 
+class OfficeConnection : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(OfficeConnection, StringFromStandardInputOrAWarningForAPasswordOnTheCommandLine)
+{
+    OfficeFixture office(GetParam());
+    if (!office.setUp())
+        GTEST_SKIP() << office.database.unavailableReason().toStdString();
+    const testsupport::ProgramRun piped = testsupport::runProgram(
+        testsupport::adminProgram(), {"phase", "打印准考证", "--odbc", "-"}, office.database.connectionString().toUtf8() + "\n");
+    EXPECT_EQ(piped.exitCode, 0) << piped.errText().toStdString();
+    EXPECT_FALSE(piped.errText().contains(QStringLiteral("warning")));
+    EXPECT_EQ(office.rows(QString::fromUtf8(kPhase)), QStringList{"打印准考证"});
+
+    // The test server's string holds Pwd=; the SQLite file's holds none.
+    const testsupport::ProgramRun given = office.admin({"phase"});
+    EXPECT_EQ(given.exitCode, 0);
+    EXPECT_EQ(given.errText().contains(QStringLiteral("warning: the connection string on the command line holds a password")),
+              GetParam() == Engine::PostgreSQL)
+        << given.errText().toStdString();
+
+    const testsupport::ProgramRun nothing = testsupport::runProgram(testsupport::adminProgram(), {"phase", "--odbc", "-"});
+    EXPECT_EQ(nothing.exitCode, 2);
+    EXPECT_TRUE(nothing.errText().contains(QStringLiteral("expected the connection string")));
+}
+
+QUENMOOR_ON_BOTH_ENGINES(OfficeConnection);
+
 } // namespace
