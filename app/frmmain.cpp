@@ -42,7 +42,7 @@ frmMain::frmMain(VBDbOper& dbOper, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quenmoor"));
-    lookandfeel::fixWhiteCentred(this, 8985, 7230);
+    lookandfeel::fixWhiteCentred(this, frmmainform::kWidthTwips, frmmainform::kHeightTwips);
     frmmainform::build(this, m_form, twips::screenDpi());
 
     m_form.Command2->setEnabled(false);

@@ -13,6 +13,7 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -228,8 +229,21 @@ QString formName(const Control& c)
 
 void setStatus(QLabel* status, const QString& text)
 {
+    status->setWordWrap(false);
     status->setText(text);
     status->adjustSize();
+    QWidget* window = status->window();
+    // A text wider than the window (a long reason for a rejection) wraps at
+    // the window's edge, and the window grows to show every line of it.
+    const int room = window->width() - 2 * status->x();
+    if (room > 0 && status->width() > room) {
+        status->setWordWrap(true);
+        status->resize(room, status->heightForWidth(room));
+    }
+    const int designed = twips::size(kWidthTwips, kHeightTwips, twips::screenDpi()).height();
+    const int needed = status->y() + status->height();
+    if (window != status && window->height() != std::max(designed, needed))
+        window->setFixedHeight(std::max(designed, needed));
 }
 
 void build(QWidget* window, Widgets& out, double dpi)

@@ -77,7 +77,12 @@ QString formName(const Control& c);
 // the tab order, and shows Frame1(0) in front.
 void build(QWidget* window, Widgets& out, double dpi);
 
-// Sets the status line's text; the label follows its text's size.
+// The window's size in twips.
+inline constexpr int kWidthTwips = 8985;
+inline constexpr int kHeightTwips = 7230;
+
+// Sets the status line's text; the label follows its text's size. A text
+// wider than the window wraps, and the window grows to show all of it.
 void setStatus(QLabel* status, const QString& text);
 
 } // namespace frmmainform

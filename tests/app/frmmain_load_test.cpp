@@ -4,6 +4,8 @@
 // stored photo, and a database that cannot be reached.
 #include "frmmain_support.h"
 
+#include "app/twips.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -85,6 +87,31 @@ TEST_P(ReviewStateTest, StatusLineAndButtonsFollowThePhaseAndTheReviewColumns)
         EXPECT_TRUE(boxes->shown.isEmpty());
         window.reset();
     }
+}
+
+// A reason too long for one line is shown whole: the line wraps at the
+// window's edge and the window grows to hold it.
+TEST_P(ReviewStateTest, LongReasonIsShownWhole)
+{
+    const QString reason = QString(60, QChar(u'长')) + QStringLiteral("，请补充材料后重新提交。") + QString(60, QChar(u'因'));
+    insertApplicant(kNumber, {{QStringLiteral("审核"), QStringLiteral("True")},
+                              {QStringLiteral("通过"), QStringLiteral("False")},
+                              {QStringLiteral("理由"), reason}});
+    openWindow(kNumber);
+    auto* line = control<QLabel>(QStringLiteral("Label6"));
+    EXPECT_EQ(line->text(), QStringLiteral("提示:审核未通过,理由:") + reason);
+    EXPECT_TRUE(line->wordWrap());
+    EXPECT_LE(line->geometry().right(), window->width() - 1);
+    EXPECT_LE(line->geometry().bottom(), window->height() - 1);
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    EXPECT_GT(window->height(), twips::size(8985, 7230).height());
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "still of a fixed size";
+
+    // A short text afterwards gives the window its own size back.
+    typeInto(text(0), QStringLiteral("x"));
+    submit();
+    EXPECT_EQ(status(), kSubmitted);
+    EXPECT_EQ(window->size(), twips::size(8985, 7230));
 }
 
 // Flags kept as booleans, as our own schema keeps them: the row registration
