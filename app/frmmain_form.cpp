@@ -67,6 +67,8 @@ constexpr int kRefereeLeft = 6915, kRefereeWidth = 1455;
 constexpr int kWorkplaceLeft = 2520, kWorkplaceWidth = 3180;
 constexpr int kPostLeft = 5760, kPostWidth = 1095;
 
+// Every control of the window: the pages, then page by page in tab order,
+// then the controls below the pages.
 constexpr auto kControls = std::to_array<Control>({
     frame(0),
     frame(1),
@@ -218,8 +220,6 @@ void keepButton(Widgets& w, const QString& name, QPushButton* b)
 }
 
 } // namespace
-
-std::span<const Control> controls() { return kControls; }
 
 QString formName(const Control& c)
 {

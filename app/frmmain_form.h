@@ -12,7 +12,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <span>
 
 class QLabel;
 class QPushButton;
@@ -47,10 +46,6 @@ struct Control {
     Qt::Alignment align;     // text alignment of headings and grid cells
     const char16_t* label;   // accessible name of a field: its caption or its grid column and row
 };
-
-// Every control of the window, pages first (page by page, in tab order), then
-// the controls below the pages.
-std::span<const Control> controls();
 
 // The widgets of one built form. The widgets belong to the window; the groups
 // refer to them.
