@@ -33,14 +33,14 @@ namespace {
 
 const QString kNumber = QStringLiteral("15010220000101999X");
 
-frmMain* logIn(const QString& password, bool newApplicant)
+frmMain* logIn(const QString& password, bool newApplicant, const QString& id = kNumber)
 {
     frmLogin login;
     login.show();
     login.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&login));
     auto* number = login.findChild<QLineEdit*>(QStringLiteral("Text1"));
-    QTest::keyClicks(number, kNumber);
+    QTest::keyClicks(number, id);
     QTest::keyClick(number, Qt::Key_Return);
     auto* first = login.findChild<QLineEdit*>(QStringLiteral("Text2"));
     QTest::keyClicks(first, password);
@@ -139,9 +139,17 @@ TEST(MainWindowDemo, ApplicantFillsTheFormPicksAPhotoSubmitsAndFindsItAtTheNextL
     EXPECT_EQ(qobject_cast<QLineEdit*>(control(QStringLiteral("Text1(59)")))->text(), QStringLiteral("demo Text1(59)"));
     EXPECT_EQ(window->findChild<platform::widgets::ImageBox*>(QStringLiteral("Image1"))->picture().size(),
               QSize(96, 128));
+    delete window;
+
+    // The demo's accepted applicant, with her photo.
+    window = logIn(QStringLiteral("quenmoor"), false, QStringLiteral("15010219920820345X"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label6"))->text(), QStringLiteral("提示:审核通过,请等待打印准考证！"));
+    EXPECT_TRUE(window->findChild<platform::widgets::ImageBox*>(QStringLiteral("Image1"))->hasPicture());
+    EXPECT_EQ(qobject_cast<QLineEdit*>(control(QStringLiteral("Text1(0)")))->text(), QStringLiteral("王芳"));
+    delete window;
     EXPECT_EQ(QDir(demo + QStringLiteral("/Model/Temp")).entryList(QDir::Files), QStringList())
         << "no applicant's photo left behind";
-    delete window;
 }
 
 } // namespace
