@@ -25,7 +25,6 @@
 #include "app/commandline.h"
 #include "app/frmlogin.h"
 #include "app/lookandfeel.h"
-#include "app/qttranslations.h"
 #include "app/startup.h"
 #include "data/vbdboper.h"
 #include "platform/messagebox.h"
@@ -73,7 +72,6 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = commandline::refuseMalformed(QApplication::arguments()))
         return *status;
     lookandfeel::apply(app);
-    qttranslations::install();
     appfolder::initialise(QApplication::arguments());
     if (qEnvironmentVariable("QUENMOOR_MESSAGE_BOXES") != QLatin1String("stderr"))
         platform::widgets::installMessageBoxes();

@@ -4,7 +4,6 @@
 #include "app/frmmain.h"
 #include "gifwriter.h"
 #include "app/lookandfeel.h"
-#include "app/qttranslations.h"
 #include "data/vbdboper.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
@@ -297,7 +296,7 @@ TEST_F(PhotoTest, QtFileDialogShowsTheFiltersMatchesAnyCaseAndTakesOnlyAnExistin
     // The dialog keeps its history in the user's settings: not the real ones.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    qttranslations::install();
+    lookandfeel::installQtChinese(*qApp);
     platform::widgets::installFileDialogs();
     struct Restore {
         ~Restore() { platform::setFileDialogs(nullptr); }
