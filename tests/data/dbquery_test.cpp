@@ -199,10 +199,16 @@ TEST(SourceOperations, SqlServerValuesCannotAddAttributes)
 {
     const auto t = db::odbc::translateConnectionString(
         QStringLiteral("Provider=SQLOLEDB.1;Password=a;b}c;Persist Security Info=True;User ID=u;Initial Catalog=;Data Source=host,1433"));
-    EXPECT_TRUE(t.odbcString.contains(QStringLiteral("PWD={a;b}}c};"))) << t.odbcString.toStdString();
-    EXPECT_TRUE(t.odbcString.contains(QStringLiteral("SERVER=host;PORT=1433;"))) << t.odbcString.toStdString();
-    EXPECT_TRUE(t.odbcString.contains(QStringLiteral("UID=u;")));
-    EXPECT_TRUE(t.odbcString.startsWith(QStringLiteral("DRIVER={FreeTDS};")));
+    // Login and password go to the driver outside any string; the server and
+    // port are attributes of the data source written for the open.
+    EXPECT_TRUE(t.odbcString.isEmpty()) << t.odbcString.toStdString();
+    EXPECT_EQ(t.password, QStringLiteral("a;b}c"));
+    EXPECT_EQ(t.user, QStringLiteral("u"));
+    const db::odbc::Attributes expected = {{QStringLiteral("Driver"), QStringLiteral("FreeTDS")},
+                                           {QStringLiteral("Server"), QStringLiteral("host")},
+                                           {QStringLiteral("Port"), QStringLiteral("1433")}};
+    for (const auto& kv : expected)
+        EXPECT_TRUE(t.dataSource.contains(kv)) << kv.first.toStdString();
     EXPECT_EQ(t.secret, QStringLiteral("a;b}c"));
 }
 
@@ -217,6 +223,12 @@ TEST(SourceOperations, SqlServerDataSourceFromTheApplicationFolder)
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[exam-source]\nDriver = SQLite3\nDatabase = %1\n").arg(file).toUtf8());
     ini.close();
+    {
+        // The data source names a database that exists (the client never makes one).
+        db::Connection made;
+        made.setConnectionString(QStringLiteral("Driver=SQLite3;Database=%1;").arg(file));
+        made.open();
+    }
     const QByteArray saved = qgetenv("ODBCINI");
     qunsetenv("ODBCINI");
     ASSERT_TRUE(platform::useApplicationOdbcIni(app.path()));
