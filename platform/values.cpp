@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -86,8 +87,9 @@ bool parseNumber(const QString& text, bool floatingColumn, BoundNumber* out)
         out->decimal += '.';
         out->decimal += fraction.toLatin1();
     }
+    // A zero before the point counts no digit: 0.1 is a NUMERIC(1,1).
     out->scale = int(fraction.size());
-    out->precision = int(whole.size()) + out->scale;
+    out->precision = std::max(1, (whole == u"0" ? 0 : int(whole.size())) + out->scale);
     return true;
 }
 

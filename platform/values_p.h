@@ -22,7 +22,7 @@ struct BoundNumber {
     // An optional '-', the digits without leading zeros (at least one), and
     // when the text had a point, the point and every digit written after it.
     QByteArray decimal;
-    int precision = 0; // digits in `decimal`
+    int precision = 0; // significant digits in `decimal`, at least 1
     int scale = 0;     // digits after the point
 };
 
