@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using testsupport::Engine;
@@ -238,6 +239,58 @@ TEST(SourceOperations, SqlServerDataSourceFromTheApplicationFolder)
     EXPECT_TRUE(oper.Query(QStringLiteral("create table t (a integer)")));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(boxes.shown.isEmpty());
+    if (saved.isNull())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", saved);
+}
+
+// A data source whose SQLite file is gone, or is no database, fails the open
+// (and every reopen) with a description; no empty database takes its place.
+TEST(SourceOperations, SqlServerDataSourceOfALostSQLiteDatabaseFails)
+{
+    struct Case {
+        const char* name;
+        QByteArray content; // written to the file; empty: the file is missing
+        const char* described;
+    };
+    const Case cases[] = {
+        {"missing file", {}, "does not exist"},
+        {"not a database", QByteArray("no database here\n").repeated(300), "not a SQLite database"},
+    };
+    const QByteArray saved = qgetenv("ODBCINI");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir app;
+        const QString file = app.filePath(QStringLiteral("exam.db"));
+        const QString source = QStringLiteral("lost-source-%1").arg(++n);
+        QFile ini(app.filePath(QStringLiteral("odbc.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[%1]\nDriver = SQLite3\nDatabase = %2\n").arg(source, file).toUtf8());
+        ini.close();
+        if (!c.content.isEmpty()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        qputenv("ODBCINI", QFile::encodeName(ini.fileName()));
+        {
+            platform::ScopedMessageRecorder boxes;
+            VBDbOper oper;
+            EXPECT_FALSE(oper.OpenDataBaseSqlServer(source, QStringLiteral("demo"), QStringLiteral("demo"), QString(), true));
+            ASSERT_EQ(boxes.shown.size(), 1);
+            EXPECT_TRUE(boxes.shown[0].text.contains(QLatin1String(c.described))) << boxes.shown[0].text.toStdString();
+            EXPECT_FALSE(oper.Query(QStringLiteral("select 1")));
+            EXPECT_EQ(oper.Connection().state(), 0);
+        }
+        EXPECT_EQ(QFileInfo::exists(file), !c.content.isEmpty());
+        if (!c.content.isEmpty()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.content);
+        }
+    }
     if (saved.isNull())
         qunsetenv("ODBCINI");
     else
