@@ -171,14 +171,16 @@ void ConnectionPrivate::open()
                                    sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
         } else {
             // User and password go to the driver as they are, outside any
-            // connection string; everything else is the data source's.
+            // connection string; everything else is the data source's. They
+            // go as UTF-16: FreeTDS reads the 8-bit form of a login as
+            // Latin-1 whatever the data source's character set.
             const odbc::PrivateDataSource source(target.dataSource);
-            QByteArray name = source.name();
-            QByteArray user = target.user.toUtf8();
-            QByteArray password = target.password.toUtf8();
-            rc = SQLConnectA(raw, reinterpret_cast<SQLCHAR*>(name.data()), SQLSMALLINT(name.size()),
-                             reinterpret_cast<SQLCHAR*>(user.data()), SQLSMALLINT(user.size()),
-                             reinterpret_cast<SQLCHAR*>(password.data()), SQLSMALLINT(password.size()));
+            QString name = QString::fromLatin1(source.name());
+            QString user = target.user;
+            QString password = target.password;
+            auto wide = [](QString& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); };
+            rc = SQLConnectW(raw, wide(name), SQLSMALLINT(name.size()), wide(user), SQLSMALLINT(user.size()),
+                             wide(password), SQLSMALLINT(password.size()));
         }
         timedOut = deadline && deadline->fired();
     }
