@@ -365,20 +365,34 @@ OdbcTarget sqlServer(const QHash<QString, QString>& a, const DriverCatalog& cata
 
 // The system builds its SQL Server string in one fixed shape, password first.
 // Reading it by that shape keeps a password or user name that holds ';' whole.
+// Where a value itself holds one of the shape's pieces, each value reaches as
+// far as it can, the password first (as a greedy pattern would take them).
+// Plain searching, as a pattern would refuse a text that is no valid UTF-16.
 bool parseSqlServerShape(const QString& s, QHash<QString, QString>* out)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^Provider=SQLOLEDB\\.1;Password=(.*);Persist Security Info=True;User ID=(.*);Initial Catalog=(.*);Data Source=(.*)$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = re.match(s);
-    if (!m.hasMatch())
+    const QString head = QStringLiteral("Provider=SQLOLEDB.1;Password=");
+    const QString user = QStringLiteral(";Persist Security Info=True;User ID=");
+    const QString catalog = QStringLiteral(";Initial Catalog=");
+    const QString server = QStringLiteral(";Data Source=");
+    if (!s.startsWith(head))
         return false;
-    out->insert(QStringLiteral("provider"), QStringLiteral("SQLOLEDB.1"));
-    out->insert(QStringLiteral("password"), m.captured(1));
-    out->insert(QStringLiteral("user id"), m.captured(2));
-    out->insert(QStringLiteral("initial catalog"), m.captured(3));
-    out->insert(QStringLiteral("data source"), m.captured(4));
-    return true;
+    const qsizetype from = head.size();
+    for (qsizetype u = s.lastIndexOf(user); u >= from; u = u > from ? s.lastIndexOf(user, u - 1) : -1) {
+        const qsizetype afterUser = u + user.size();
+        for (qsizetype c = s.lastIndexOf(catalog); c >= afterUser; c = c > afterUser ? s.lastIndexOf(catalog, c - 1) : -1) {
+            const qsizetype afterCatalog = c + catalog.size();
+            const qsizetype d = s.lastIndexOf(server);
+            if (d < afterCatalog)
+                continue;
+            out->insert(QStringLiteral("provider"), QStringLiteral("SQLOLEDB.1"));
+            out->insert(QStringLiteral("password"), s.mid(from, u - from));
+            out->insert(QStringLiteral("user id"), s.mid(afterUser, c - afterUser));
+            out->insert(QStringLiteral("initial catalog"), s.mid(afterCatalog, d - afterCatalog));
+            out->insert(QStringLiteral("data source"), s.mid(d + server.size()));
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace

@@ -213,6 +213,34 @@ TEST(SourceOperations, SqlServerValuesCannotAddAttributes)
     EXPECT_EQ(t.secret, QStringLiteral("a;b}c"));
 }
 
+// The SQL Server operation's four values come out of its string whole,
+// whatever they hold, a lone UTF-16 surrogate included.
+TEST(SourceOperations, SqlServerStringReadBackValueByValue)
+{
+    struct Case {
+        const char* name;
+        QString user;
+        QString password;
+        QString catalog;
+    };
+    const QString lone(QChar(0xD800));
+    const Case cases[] = {
+        {"plain", QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("c")},
+        {"separators", QStringLiteral("u;=x"), QStringLiteral(";Password=;"), QStringLiteral("c;d")},
+        {"lone surrogate", QStringLiteral("u") + lone, lone + QStringLiteral("p"), QStringLiteral("c")},
+        {"empty values", QString(), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto t = db::odbc::translateConnectionString(
+            QStringLiteral("Provider=SQLOLEDB.1;Password=%1;Persist Security Info=True;User ID=%2;Initial Catalog=%3;Data Source=h,1")
+                .arg(c.password, c.user, c.catalog));
+        EXPECT_EQ(t.user, c.user);
+        EXPECT_EQ(t.password, c.password);
+        EXPECT_EQ(c.catalog.isEmpty(), !t.dataSource.contains({QStringLiteral("Database"), c.catalog}));
+    }
+}
+
 // Through a data source of the application's Model/odbc.ini, the SQL Server
 // operation opens the SQLite file the data source names.
 TEST(SourceOperations, SqlServerDataSourceFromTheApplicationFolder)
