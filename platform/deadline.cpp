@@ -37,7 +37,10 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_entries.push_back(e);
-        m_wake.notify_one();
+        // Deadlines of one length come in order: the thread is woken only
+        // when it sleeps without one, not for every statement.
+        if (e->due < m_plannedWake)
+            m_wake.notify_one();
     }
 
     // After this returns the entry can no longer fire.
@@ -58,6 +61,7 @@ private:
         std::unique_lock lock(m_mutex);
         for (;;) {
             if (m_entries.empty()) {
+                m_plannedWake = std::chrono::steady_clock::time_point::max();
                 m_wake.wait(lock);
                 continue;
             }
@@ -65,6 +69,7 @@ private:
                                            [](const auto& a, const auto& b) { return a->due < b->due; });
             const auto due = (*first)->due;
             if (std::chrono::steady_clock::now() < due) {
+                m_plannedWake = due;
                 m_wake.wait_until(lock, due);
                 continue;
             }
@@ -89,6 +94,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::list<std::shared_ptr<DeadlineEntry>> m_entries;
+    // When the thread wakes next by itself.
+    std::chrono::steady_clock::time_point m_plannedWake = std::chrono::steady_clock::time_point::max();
 };
 
 } // namespace
