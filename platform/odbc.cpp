@@ -186,18 +186,6 @@ DriverCatalog driverManagerCatalog()
     return {registeredDrivers, registeredDataSources, dataSourceAttributes};
 }
 
-QString quoteValue(const QString& value)
-{
-    // Plain values go as they are: not every driver strips braces from every
-    // attribute (psqlODBC keeps them on the user name).
-    static const QRegularExpression plain(QStringLiteral("^[^;{}=\\s]*$"));
-    if (plain.match(value).hasMatch())
-        return value;
-    QString v = value;
-    v.replace(QLatin1Char('}'), QLatin1String("}}"));
-    return QLatin1Char('{') + v + QLatin1Char('}');
-}
-
 namespace {
 
 // The attributes of an OLE DB style string. Values are taken as written up to
@@ -424,7 +412,9 @@ OdbcTarget translateConnectionString(const QString& connectionString, const Driv
         if (driver.isEmpty())
             throw missingDriver(provider, QStringLiteral("Access databases (MDBTools)"));
         const QString pwd = a.value(QStringLiteral("jet oledb:database password"));
-        t.dataSource = {{QStringLiteral("Driver"), driver}, {QStringLiteral("DBQ"), a.value(QStringLiteral("data source"))}};
+        // A connection string names the file DBQ, a data source Database.
+        const QString file = a.value(QStringLiteral("data source"));
+        t.dataSource = {{QStringLiteral("Driver"), driver}, {QStringLiteral("DBQ"), file}, {QStringLiteral("Database"), file}};
         if (!pwd.isEmpty() && pwd != QLatin1String("Null"))
             t.password = pwd;
         return finish(t);
@@ -445,7 +435,9 @@ OdbcTarget translateConnectionString(const QString& connectionString, const Driv
         const QString driver = findDriver(catalog, {QStringLiteral("Oracle")});
         if (driver.isEmpty())
             throw missingDriver(provider, QStringLiteral("Oracle"));
-        t.dataSource = {{QStringLiteral("Driver"), driver}, {QStringLiteral("DBQ"), a.value(QStringLiteral("data source"))}};
+        // A connection string names the service DBQ, a data source ServerName.
+        const QString service = a.value(QStringLiteral("data source"));
+        t.dataSource = {{QStringLiteral("Driver"), driver}, {QStringLiteral("DBQ"), service}, {QStringLiteral("ServerName"), service}};
         t.user = a.value(QStringLiteral("user id"));
         t.password = a.value(QStringLiteral("password"));
         return finish(t);

@@ -86,11 +86,6 @@ struct DriverCatalog {
 // The driver manager's own answers.
 DriverCatalog driverManagerCatalog();
 
-// Writes a value for an ODBC connection string: as it is when it holds no
-// separator, brace or blank; otherwise in braces with '}' doubled. Only for
-// strings our own code reads back: drivers differ in how they read braces.
-QString quoteValue(const QString& value);
-
 // How an open reaches its driver.
 struct OdbcTarget {
     // The caller's own ODBC string, for SQLDriverConnect (empty when
