@@ -45,25 +45,6 @@ QString plainName(VBDbOper& self, const QString& name)
     return name;
 }
 
-// The schema recordset of the table: the caller's, or one obtained by a query
-// of all columns under a condition no row satisfies, which is then stored in
-// the caller's variable (when there is one). nullptr when none could be had.
-const db::Recordset* schemaOf(VBDbOper& self, const QString& TableName,
-                              std::optional<db::Recordset>* rs, std::optional<db::Recordset>& local)
-{
-    std::optional<db::Recordset>& target = rs ? *rs : local;
-    if (!target) {
-        // The connection must be open before the table name can be written as
-        // the connected engine reads it; QueryR would otherwise open it itself.
-        if (self.Connection().state() != 1 && !self.OpenDataBase(QString(), false))
-            return nullptr;
-        target = self.QueryR(QStringLiteral("select * from %1 where 1=0").arg(plainName(self, TableName)), false);
-    }
-    if (!target || target->state() != 1)
-        return nullptr;
-    return &*target;
-}
-
 // The ADO type code of a column of the schema recordset.
 int columnTypeOf(const db::Recordset* schema, const QString& TableName, const QString& column)
 {
@@ -203,12 +184,45 @@ QString unexpected(const std::exception& e)
 
 } // namespace
 
+void VBDbOper::ForgetSchemas() { m_connection.forgetSchemas(); }
+
+const db::Recordset* VBDbOper::SchemaOf(const QString& TableName, std::optional<db::Recordset>* rs)
+{
+    if (rs && *rs)
+        return (*rs)->state() == 1 ? &**rs : nullptr;
+    // The connection must be open before the table name can be written as
+    // the connected engine reads it; QueryR would otherwise open it itself.
+    if (m_connection.state() != 1 && !OpenDataBase(QString(), false))
+        return nullptr;
+    auto current = [this] {
+        if (m_schemasGeneration != m_connection.schemaGeneration()) {
+            m_schemas.clear();
+            m_schemasGeneration = m_connection.schemaGeneration();
+        }
+    };
+    current();
+    auto kept = m_schemas.find(TableName);
+    // A caller given the kept recordset may have closed it.
+    if (kept == m_schemas.end() || kept->state() != 1) {
+        std::optional<db::Recordset> read =
+            QueryR(QStringLiteral("select * from %1 where 1=0").arg(plainName(*this, TableName)), false);
+        if (!read || read->state() != 1)
+            return nullptr;
+        // The query itself may have opened the connection again.
+        current();
+        kept = m_schemas.insert(TableName, *read);
+    }
+    if (!rs)
+        return &*kept;
+    *rs = *kept;
+    return &**rs;
+}
+
 bool VBDbOper::EditInsert(const QString& TableName, const QStringList& Field, const QStringList& value,
                           std::optional<db::Recordset>* rs, bool Prompt)
 {
     try {
-        std::optional<db::Recordset> local;
-        const db::Recordset* schema = schemaOf(*this, TableName, rs, local);
+        const db::Recordset* schema = SchemaOf(TableName, rs);
         if (Field.isEmpty() || value.isEmpty())
             return false;
 
@@ -237,8 +251,7 @@ bool VBDbOper::EditUpdate(const QString& TableName, const QStringList& Field, co
                           bool Prompt)
 {
     try {
-        std::optional<db::Recordset> local;
-        const db::Recordset* schema = schemaOf(*this, TableName, rs, local);
+        const db::Recordset* schema = SchemaOf(TableName, rs);
         if (Field.isEmpty() || value.isEmpty())
             return false;
 
@@ -276,8 +289,7 @@ bool VBDbOper::EqualRecord(const QString& TableName, const QStringList& Field, c
                            std::optional<db::Recordset>* rs, bool Prompt)
 {
     try {
-        std::optional<db::Recordset> local;
-        const db::Recordset* schema = schemaOf(*this, TableName, rs, local);
+        const db::Recordset* schema = SchemaOf(TableName, rs);
         if (CantnEqualFeilds.isEmpty())
             return false;
 

@@ -19,6 +19,11 @@ constexpr std::chrono::seconds kDeadlineGrace{3};
 // (0 for none), 30 when the setting is absent or not a whole number.
 int queryTimeoutSetting();
 
+// Whether sql holds one of the words CREATE, ALTER, DROP or RENAME (in any
+// case, as a word of its own): a statement that may change a table's columns
+// or key. A name or a text that holds such a word only costs a fresh look.
+bool mayChangeSchema(const QString& sql) noexcept;
+
 struct ConnectionPrivate {
     QString connectionString;
     int timeout = 15;
@@ -27,11 +32,13 @@ struct ConnectionPrivate {
     bool connected = false;
     Engine engine = Engine::Unknown;
     qint64 statementsSent = 0;
+    quint64 schemaGeneration = 0;
     bool inTransaction = false;
     // The sockets the driver opened to reach the server.
     odbc::Sockets sockets;
 
     void open();          // throws Error
+    void schemaMayHaveChanged() noexcept;
     void markLost() noexcept;
     Engine detectEngine() const;
     void proveSQLiteDatabase(); // throws Error

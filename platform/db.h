@@ -124,6 +124,16 @@ public:
     // made (opens not counted). Benchmarks and tests read it.
     qint64 statementsSent() const;
 
+    // What callers learnt of the tables (their columns, their keys) holds
+    // while this number stays the same. It grows at every open (a reconnect
+    // may reach a changed database), after every statement that could change
+    // a schema (one holding CREATE, ALTER, DROP or RENAME as a word), at the
+    // end of every transaction (a rolled-back one may undo such a statement)
+    // and at forgetSchemas(). Changes made through other connections are not
+    // seen: the caller that makes them calls forgetSchemas().
+    quint64 schemaGeneration() const;
+    void forgetSchemas() noexcept;
+
     // Transactions. Between beginTransaction and commit or rollback every
     // statement on this connection belongs to one transaction. A link lost
     // meanwhile is not opened again behind the caller's back: the statement

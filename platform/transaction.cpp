@@ -51,6 +51,8 @@ void Connection::commit()
     if (!d->inTransaction)
         throw Error(Error::Kind::Usage, QStringLiteral("No transaction is open on this connection."));
     d->inTransaction = false;
+    // A failed commit rolls back whatever schema change the transaction made.
+    d->schemaMayHaveChanged();
     if (!sameSession(*d))
         throw lostTransaction();
     SQLHDBC h = d->dbc.get();
@@ -70,6 +72,7 @@ void Connection::rollback() noexcept
     if (!d->inTransaction)
         return;
     d->inTransaction = false;
+    d->schemaMayHaveChanged();
     if (!sameSession(*d))
         return;
     SQLHDBC h = d->dbc.get();

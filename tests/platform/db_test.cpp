@@ -344,3 +344,45 @@ TEST_P(LayerTest, IdentifiersQuotedForTheEngine)
 QUENMOOR_ON_BOTH_ENGINES(LayerTest);
 
 } // namespace
+
+// What was learnt of the tables holds while the schema generation stays: a
+// statement naming CREATE, ALTER, DROP or RENAME as a word (in any case)
+// moves it on, whether or not it succeeds; others leave it.
+TEST_P(LayerTest, SchemaGenerationMovesOnForStatementsThatMayChangeASchema)
+{
+    conn.execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER NOT NULL PRIMARY KEY, %3 INTEGER NULL)")
+                     .arg(q(QStringLiteral("代表")), q(QStringLiteral("编号")), q(QStringLiteral("created_at"))));
+    struct Case {
+        const char* name;
+        QString sql;
+        bool moves;
+    };
+    const QString t = q(QStringLiteral("代表"));
+    const std::vector<Case> cases = {
+        {"select", QStringLiteral("SELECT * FROM %1").arg(t), false},
+        {"insert", QStringLiteral("INSERT INTO %1 VALUES (1, 2)").arg(t), false},
+        {"a column holding a word", QStringLiteral("UPDATE %1 SET %2 = 3").arg(t, q(QStringLiteral("created_at"))), false},
+        {"alter", QStringLiteral("ALTER TABLE %1 ADD %2 INTEGER NULL").arg(t, q(QStringLiteral("新"))), true},
+        {"lower case after spaces", QStringLiteral("  alter table %1 add %2 integer null").arg(t, q(QStringLiteral("又"))), true},
+        {"create", QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(q(QStringLiteral("代表_索引")), t, q(QStringLiteral("新"))), true},
+        {"drop", QStringLiteral("Drop INDEX %1").arg(q(QStringLiteral("代表_索引"))), true},
+        {"failing drop", QStringLiteral("DROP TABLE %1").arg(q(QStringLiteral("没有这个表"))), true},
+        {"rename", QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(t, q(QStringLiteral("代表二"))), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 before = conn.schemaGeneration();
+        try {
+            conn.execute(c.sql);
+        } catch (const db::Error&) {
+        }
+        EXPECT_EQ(conn.schemaGeneration() != before, c.moves);
+    }
+    quint64 before = conn.schemaGeneration();
+    conn.forgetSchemas();
+    EXPECT_NE(conn.schemaGeneration(), before);
+    before = conn.schemaGeneration();
+    conn.close();
+    conn.open();
+    EXPECT_NE(conn.schemaGeneration(), before);
+}
