@@ -139,7 +139,11 @@ Error ConnectionPrivate::statementTimedOut(const Error& e) const
                  QStringLiteral("HYT00"), e.nativeCode());
 }
 
-void ConnectionPrivate::schemaMayHaveChanged() noexcept { ++schemaGeneration; }
+void ConnectionPrivate::schemaMayHaveChanged() noexcept
+{
+    ++schemaGeneration;
+    primaryKeys.clear();
+}
 
 bool mayChangeSchema(const QString& sql) noexcept
 {

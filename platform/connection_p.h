@@ -5,6 +5,9 @@
 #include "platform/deadline_p.h"
 #include "platform/statement_p.h"
 
+#include <QHash>
+#include <QStringList>
+
 #include <chrono>
 #include <optional>
 
@@ -33,6 +36,10 @@ struct ConnectionPrivate {
     Engine engine = Engine::Unknown;
     qint64 statementsSent = 0;
     quint64 schemaGeneration = 0;
+    // The primary-key columns of each table an update wrote back to, by
+    // table name, as the catalogue gave them; emptied whenever the schema
+    // generation moves on.
+    QHash<QString, QStringList> primaryKeys;
     bool inTransaction = false;
     // The sockets the driver opened to reach the server.
     odbc::Sockets sockets;

@@ -386,3 +386,43 @@ TEST_P(LayerTest, SchemaGenerationMovesOnForStatementsThatMayChangeASchema)
     conn.open();
     EXPECT_NE(conn.schemaGeneration(), before);
 }
+
+// The table's key is read from the catalogue at the first update and kept:
+// later updates send the UPDATE alone. A table whose key changed by a
+// statement on the connection is read again.
+TEST_P(LayerTest, UpdateReadsTheTablesKeyOnceUntilTheSchemaMayHaveChanged)
+{
+    const QString t = q(QStringLiteral("键表"));
+    conn.execute(QStringLiteral("CREATE TABLE %1 (k VARCHAR(10), v VARCHAR(10))").arg(t));
+    conn.execute(QStringLiteral("INSERT INTO %1 VALUES ('a', 'x')").arg(t));
+    auto updateOnce = [&](const QString& value) -> qint64 {
+        db::Recordset rs = select(QStringLiteral("select * from %1 where k = 'a'").arg(t));
+        rs.field(1).setValue(value);
+        const qint64 before = conn.statementsSent();
+        rs.update();
+        return conn.statementsSent() - before;
+    };
+    // No key yet: the answer "none" is kept too, and every update fails.
+    EXPECT_THROW(updateOnce(QStringLiteral("y")), db::Error);
+    EXPECT_THROW(updateOnce(QStringLiteral("y")), db::Error);
+
+    // A table made again with a key: the DROP and the CREATE make the key be read again.
+    conn.execute(QStringLiteral("DROP TABLE %1").arg(t));
+    conn.execute(QStringLiteral("CREATE TABLE %1 (k VARCHAR(10) PRIMARY KEY, v VARCHAR(10))").arg(t));
+    conn.execute(QStringLiteral("INSERT INTO %1 VALUES ('a', 'x')").arg(t));
+    EXPECT_EQ(updateOnce(QStringLiteral("y")), 2) << "the catalogue's key, then the UPDATE";
+    EXPECT_EQ(updateOnce(QStringLiteral("z")), 1);
+    EXPECT_EQ(select(QStringLiteral("select v from %1 where k = 'a'").arg(t)).field(0).value().toString(),
+              QStringLiteral("z"));
+
+    conn.execute(QStringLiteral("ALTER TABLE %1 ADD w INTEGER").arg(t));
+    EXPECT_EQ(updateOnce(QStringLiteral("u")), 2);
+    conn.forgetSchemas();
+    EXPECT_EQ(updateOnce(QStringLiteral("v")), 2);
+    conn.close();
+    conn.open();
+    EXPECT_EQ(updateOnce(QStringLiteral("w")), 2);
+    EXPECT_EQ(updateOnce(QStringLiteral("q")), 1);
+    EXPECT_EQ(select(QStringLiteral("select v from %1 where k = 'a'").arg(t)).field(0).value().toString(),
+              QStringLiteral("q"));
+}
