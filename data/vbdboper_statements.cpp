@@ -177,6 +177,23 @@ void report(bool Prompt, const QString& description)
         VBDbOper::ShowError(description);
 }
 
+// Whether the duplicate test's query s finds a row. As QueryR, a connection
+// that is not open is opened again first; any failure is the test giving no
+// result.
+bool anyRow(VBDbOper& self, const QString& s, const db::Params& params, const QString& TableName)
+{
+    const auto noResult = [&] {
+        return OperationFailure{QStringLiteral("The duplicate test on table %1 gave no result.").arg(TableName)};
+    };
+    if (!self.OpenDataBase(QString(), false, false))
+        throw noResult();
+    try {
+        return self.Connection().hasRows(s, params);
+    } catch (const db::Error&) {
+        throw noResult();
+    }
+}
+
 QString unexpected(const std::exception& e)
 {
     return QString::fromLocal8Bit(e.what());
@@ -311,18 +328,16 @@ bool VBDbOper::EqualRecord(const QString& TableName, const QStringList& Field, c
             throw OperationFailure{
                 QStringLiteral("None of the columns to compare can be compared in table %1.").arg(TableName)};
 
-        QString s = QStringLiteral("select * from %1 where %2")
+        // Whether a row exists is all the test asks: the query names no
+        // column to describe and the first row found answers it.
+        QString s = QStringLiteral("select 1 from %1 where %2")
                         .arg(plainName(*this, TableName), comparisons.join(QStringLiteral(" and ")));
         if (!debarMeCondition.isBlank()) {
             // In parentheses, so that a condition holding "or" cannot undo the comparisons.
             s += QStringLiteral(" and (") + debarMeCondition.text + QLatin1Char(')');
             params << debarMeCondition.params;
         }
-        const std::optional<db::Recordset> found = QueryR(s, false, params);
-        if (!found)
-            throw OperationFailure{
-                QStringLiteral("The duplicate test on table %1 gave no result.").arg(TableName)};
-        return found->recordCount() > 0;
+        return anyRow(*this, s, params, TableName);
     } catch (const OperationFailure& f) {
         report(Prompt, f.description);
     } catch (const std::exception& e) {

@@ -324,4 +324,11 @@ void Connection::execute(const QString& sql, const Params& params)
     d->run(sql, params, false);
 }
 
+bool Connection::hasRows(const QString& sql, const Params& params)
+{
+    if (mayChangeSchema(sql))
+        d->schemaMayHaveChanged();
+    return d->withConnection([&](SQLHDBC h) { return odbc::anyRow(h, sql, params, d->queryTimeout); });
+}
+
 } // namespace db

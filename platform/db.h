@@ -112,6 +112,9 @@ public:
 
     // Runs a statement; any result is released at once. throws Error
     void execute(const QString& sql, const Params& params = {});
+    // Runs a query and tells whether it returns at least one row; its
+    // columns are neither described nor read. throws Error
+    bool hasRows(const QString& sql, const Params& params = {});
 
     // The engine behind the open connection (Unknown when not open).
     Engine engine() const;

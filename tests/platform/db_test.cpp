@@ -426,3 +426,40 @@ TEST_P(LayerTest, UpdateReadsTheTablesKeyOnceUntilTheSchemaMayHaveChanged)
     EXPECT_EQ(select(QStringLiteral("select v from %1 where k = 'a'").arg(t)).field(0).value().toString(),
               QStringLiteral("q"));
 }
+
+// hasRows answers whether a query finds a row, with its values bound, as
+// reading the whole result would; a failing query throws as it would.
+TEST_P(LayerTest, HasRowsTellsWhetherAQueryFindsARow)
+{
+    const QString t = q(QStringLiteral("有无"));
+    conn.execute(QStringLiteral("CREATE TABLE %1 (k VARCHAR(10), n INTEGER, p %2)")
+                     .arg(t, pg() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")));
+    conn.execute(QStringLiteral("INSERT INTO %1 VALUES ('a', 1, NULL), ('b', 2, NULL), ('b', 3, NULL)").arg(t));
+    struct Case {
+        const char* name;
+        QString sql;
+        db::Params params;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"no row", QStringLiteral("select 1 from %1 where k = ?").arg(t), {db::Param::textValue(QStringLiteral("z"))}, false},
+        {"one row", QStringLiteral("select 1 from %1 where k = ?").arg(t), {db::Param::textValue(QStringLiteral("a"))}, true},
+        {"several rows", QStringLiteral("select 1 from %1 where k = ?").arg(t), {db::Param::textValue(QStringLiteral("b"))}, true},
+        {"every column", QStringLiteral("select * from %1 where n = ?").arg(t), {db::Param::numberValue(QStringLiteral("3"))}, true},
+        {"null compares equal to nothing", QStringLiteral("select 1 from %1 where n = ?").arg(t), {db::Param::null(db::Param::Kind::Number)}, false},
+        {"quotes are a value", QStringLiteral("select 1 from %1 where k = ?").arg(t), {db::Param::textValue(QStringLiteral("' or 1=1 --"))}, false},
+        {"empty table", QStringLiteral("select 1 from %1 where 1=0").arg(t), {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(conn.hasRows(c.sql, c.params), c.found);
+        db::Recordset rs;
+        rs.open(conn, c.sql, c.params);
+        EXPECT_EQ(rs.recordCount() > 0, c.found) << "as the whole result says";
+    }
+    const qint64 before = conn.statementsSent();
+    EXPECT_THROW(conn.hasRows(QStringLiteral("select 1 from %1").arg(q(QStringLiteral("没有这个表")))), db::Error);
+    EXPECT_EQ(conn.statementsSent() - before, 1);
+    EXPECT_EQ(conn.state(), 1) << "a failed query leaves the connection open";
+    EXPECT_TRUE(conn.hasRows(QStringLiteral("select 1 from %1").arg(t)));
+}
