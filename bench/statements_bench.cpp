@@ -4,7 +4,8 @@
 // learns the table's column types from a query that returns no rows, so the
 // raw variants send that same query (and describe its columns) too; the
 // "GivenSchema" variants pass the schema recordset in and are set against the
-// raw statement alone. On a SQLite file, and on PostgreSQL when
+// raw statement alone; RawExistsOnIdAlone is the duplicate test written as
+// well as raw ODBC can (select 1, one fetch). On a SQLite file, and on PostgreSQL when
 // QUENMOOR_TEST_PG is set. The counter "statements" is the number of
 // statements one operation sends.
 //
@@ -314,6 +315,21 @@ qint64 rawDuplicateTest(RawConnection& c, const Target& t)
     return s.fetchAll();
 }
 
+// The duplicate test as hand-written ODBC does it best: a query that names
+// no column, answered by whether the first fetch finds a row.
+bool rawExistsTest(RawConnection& c, const Target& t)
+{
+    RawStatement s(c.dbc);
+    s.setText(QStringLiteral("select 1 from %1 where %2 = ? and (%3 <> ?)").arg(plain(t, kTable), plain(t, kId), kId));
+    s.bindText(1, kOtherId);
+    s.bindText(2, kOwnId);
+    s.execute();
+    const SQLRETURN rc = SQLFetch(s.h);
+    if (rc != SQL_NO_DATA)
+        RAW(rc, SQL_HANDLE_STMT, s.h);
+    return rc != SQL_NO_DATA;
+}
+
 // ---- The benchmarks ----
 
 BoundCondition ownRow()
@@ -441,6 +457,16 @@ void RawEqualRecordOnIdAlone(benchmark::State& state, const Target* t)
     state.counters["statements"] = 1;
 }
 
+void RawExistsOnIdAlone(benchmark::State& state, const Target* t)
+{
+    RawConnection c(t->odbc);
+    for (auto _ : state) {
+        if (!rawExistsTest(c, *t))
+            state.SkipWithError("the duplicate was not found");
+    }
+    state.counters["statements"] = 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -484,6 +510,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("RawEqualRecordOnId/" + engine).c_str(), RawEqualRecordOnId, p);
         benchmark::RegisterBenchmark(("EqualRecordOnIdGivenSchema/" + engine).c_str(), EqualRecordOnIdGivenSchema, p);
         benchmark::RegisterBenchmark(("RawEqualRecordOnIdAlone/" + engine).c_str(), RawEqualRecordOnIdAlone, p);
+        benchmark::RegisterBenchmark(("RawExistsOnIdAlone/" + engine).c_str(), RawExistsOnIdAlone, p);
     }
 
     benchmark::Initialize(&argc, argv);
