@@ -133,9 +133,12 @@ public:
         for (QString s : schema::statements(engine, false)) {
             if (!s.contains(QStringLiteral("考生")))
                 continue;
-            static const QRegularExpression flag(QStringLiteral("BOOLEAN NULL DEFAULT \\w+"));
-            s.replace(flag, QStringLiteral("VARCHAR(20) NULL"));
-            database->exec(QStringLiteral("DROP TABLE \"考生\""));
+            // The table is made anew with text flags; its index follows it.
+            if (s.contains(QStringLiteral("CREATE TABLE"))) {
+                static const QRegularExpression flag(QStringLiteral("BOOLEAN NULL DEFAULT \\w+"));
+                s.replace(flag, QStringLiteral("VARCHAR(20) NULL"));
+                database->exec(QStringLiteral("DROP TABLE \"考生\""));
+            }
             database->exec(s);
         }
         textFlags = true;
