@@ -23,6 +23,7 @@
 #include "data/vbdboper.h"
 #include "platform/messagebox.h"
 #include "platform/widgets/messageboxes.h"
+#include "platform/widgets/printer.h"
 #include "util/appfolder.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     appfolder::initialise(QApplication::arguments());
     if (qEnvironmentVariable("QUENMOOR_MESSAGE_BOXES") != QLatin1String("stderr"))
         platform::widgets::installMessageBoxes();
+    platform::widgets::installPrinter();
 
     const startup::Outcome outcome
         = startup::run(appfolder::path(), platform::messageBoxes(), VBDbOper::instance());

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
   fonts-noto-cjk
+  libcups2-dev cups-daemon cups-client poppler-utils
   sqlite3
 )
 
