@@ -98,7 +98,7 @@ void PrintTicket(VBDbOper& dbOper, const QString& SelectID, QPushButton& Command
         for (const auto& [tag, text] : ticket::labelTexts(row, examparams::ExamDate(), examparams::ExamTime())) {
             if (TicketLabel* label = FindPrintLabel(Picture6.LabelPrint(), tag))
                 label->setCaption(text);
-            if (tag == QLatin1String("准考证号"))
+            if (tag == QStringLiteral("准考证号"))
                 number = text;
         }
         VBMD5_().Encode(Picture6.Picture1(), number);
