@@ -6,6 +6,8 @@
 
 #include "data/vbdboper.h"
 
+#include <QRegularExpression>
+
 #include <exception>
 
 namespace {
@@ -113,8 +115,15 @@ db::Param dateFor(const QString& text, int typeCode)
 // the duplicate test compares with).
 db::Param dateTextFor(db::Engine engine, const QString& text, int typeCode)
 {
-    if (engine == db::Engine::SQLite)
+    if (engine == db::Engine::SQLite) {
+        // A time of day is no date-time; SQLite keeps a time column's text
+        // as it stands, so a valid time is handed over as that text.
+        static const QRegularExpression timeOfDay(
+            QStringLiteral(R"(^([01]\d|2[0-3]):[0-5]\d(:[0-5]\d(\.\d{1,9})?)?$)"));
+        if (typeCode == db::ado::DBTime && timeOfDay.match(text).hasMatch())
+            return db::Param::textValue(text, typeCode);
         return dateFor(text, typeCode);
+    }
     return db::Param::textValue(text, typeCode);
 }
 

@@ -47,14 +47,24 @@ public:
                      bool Prompt = true);
 
     // ---- Control binding ----
-    // Each walk visits the list in order, a group member by member in index
-    // order; a failure at one control is dropped and the walk goes on.
+    // Text boxes and drop-down lists stand for the column their Tag names;
+    // every other kind of control is passed over. Values move as texts: a
+    // column's value is shown in the form that the typed statements take back
+    // for the same column (dates yyyy-MM-dd, with the time only when it is not
+    // midnight; numbers without grouping in their shortest exact form; flags
+    // "True" and "False"), and the empty text for null.
+    //
+    // Each walk visits the list in order, a group (an element with a member
+    // count above 0) member by member in index order; a failure at one control
+    // is dropped and the walk goes on. Nothing is reported to the user.
     void SetControlsValue(const db::Recordset& rs, const platform::ControlList& Controls);
     void ClearControlsValue(const platform::ControlList& Controls);
     void AddRecord_Controls(const platform::ControlList& Controls);
     // Called on their own, these report a failure by result: false when the
     // field named by the tag could not be looked up (the control keeps what it
     // showed), or, for AddRecord_Control, when the pair could not be added.
+    // A recordset without a current row empties the control and counts as
+    // success, as does a control of a kind that is not bound.
     bool SetControlValue(const db::Recordset& rs, platform::Control& Control);
     void ClearControlValue(platform::Control& Control);
     bool AddRecord_Control(platform::Control& Control);
@@ -67,6 +77,12 @@ public:
     const BoundCondition& DebarMeCondition() const { return mDebarMeCondition; }
 
 private:
+    // The field's value as text: empty for no field, null, or a value that
+    // cannot be read (no current row, say). Never fails.
+    static QString FieldToText(const db::Field* field);
+    // Sets a drop-down's text; a list-only one that refuses it selects no entry.
+    static void SetComboText(platform::Control& myCombo, const QString& text);
+
     VBDbOper* mVBDbOper = nullptr;
     QString mTableName;
     QStringList mField;

@@ -7,7 +7,9 @@
 #include "util/configkey.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -35,6 +37,39 @@ bool optionValue(const QStringList& args, const QString& name, QString* value)
     return true;
 }
 
+// Whether an ODBC connection string sets the password attribute (keywords
+// are case-insensitive and may have blanks around them).
+bool holdsPassword(const QString& connectionString)
+{
+    static const QRegularExpression pwd(QStringLiteral("(^|;)\\s*PWD\\s*="),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return connectionString.contains(pwd);
+}
+
+// The connection string as the one line of standard input (its line end
+// dropped). False, with the reason on stderr, for anything else.
+bool connectionStringFromStandardInput(QString* conn)
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        err() << "quenmoor-admin init-db: cannot read standard input\n";
+        return false;
+    }
+    QString text = QString::fromUtf8(in.readAll());
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+        err() << "quenmoor-admin init-db: standard input must hold the connection string on one line\n";
+        return false;
+    }
+    if (text.trimmed().isEmpty()) {
+        err() << "quenmoor-admin init-db: expected the connection string on standard input\n";
+        return false;
+    }
+    *conn = text;
+    return true;
+}
+
 // Opens the connection and creates the tables; messages go to stderr.
 int createTables(const QString& connectionString, bool sample)
 {
@@ -57,8 +92,17 @@ int createTables(const QString& connectionString, bool sample)
 int runInitDb(const QStringList& args)
 {
     QString conn;
-    if (!optionValue(args, QStringLiteral("--odbc"), &conn) || conn.trimmed().isEmpty()) {
-        err() << "usage: quenmoor-admin init-db --odbc \"CONNECTION STRING\" [--sample]\n";
+    const bool given = optionValue(args, QStringLiteral("--odbc"), &conn);
+    if (given && conn == QLatin1String("-")) {
+        if (!connectionStringFromStandardInput(&conn))
+            return 2;
+    } else if (given && holdsPassword(conn)) {
+        err() << "quenmoor-admin init-db: warning: the connection string on the command line holds a password "
+                 "(PWD=), which the process list and the shell's history keep; give --odbc - and the string on "
+                 "standard input instead\n";
+    }
+    if (!given || conn.trimmed().isEmpty()) {
+        err() << "usage: quenmoor-admin init-db --odbc \"CONNECTION STRING\"|- [--sample]\n";
         return 2;
     }
     const int rc = createTables(conn, args.contains(QStringLiteral("--sample")));

@@ -10,6 +10,7 @@
 #include "ticket/render.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -35,8 +36,33 @@ int fail(const QString& text, int status)
 int usage(const QString& text)
 {
     return fail(text + QStringLiteral("\nusage: quenmoor-admin ticket-preview --odbc \"CONNECTION STRING\" --id NUMBER "
-                                      "--out FILE.pdf|FILE.png [--dpi DPI]"),
+                                      "--out FILE.pdf|FILE.png [--dpi DPI]\n"
+                                      "('quenmoor-admin ticket-preview --help' tells more)"),
                 kUsageError);
+}
+
+// "-" stands for the one line of standard input, which keeps a password out
+// of the process list. False, with the reason, when there is no such line.
+bool connectionString(const QString& given, QString* connection, QString* why)
+{
+    if (given != QLatin1String("-")) {
+        *connection = given;
+        return true;
+    }
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        *why = QStringLiteral("cannot read standard input");
+        return false;
+    }
+    QString text = QString::fromUtf8(in.readAll());
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) || text.trimmed().isEmpty()) {
+        *why = QStringLiteral("standard input must hold the connection string on one line");
+        return false;
+    }
+    *connection = text;
+    return true;
 }
 
 // The stored photo of the applicant (a picture file, byte for byte); a null
@@ -111,10 +137,9 @@ int runTicketPreview(const QStringList& args)
         return usage(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return usage(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
-    const QString connection = parser.value(odbc);
     const QString id = parser.value(idOption);
     const QString out = parser.value(outOption);
-    if (connection.trimmed().isEmpty() || id.isEmpty() || out.isEmpty())
+    if (parser.value(odbc).trimmed().isEmpty() || id.isEmpty() || out.isEmpty())
         return usage(QStringLiteral("--odbc, --id and --out are needed"));
     const QString suffix = QFileInfo(out).suffix().toLower();
     if (suffix != QLatin1String("pdf") && suffix != QLatin1String("png"))
@@ -126,6 +151,11 @@ int runTicketPreview(const QStringList& args)
         if (!ok || dpi < 24 || dpi > 1200)
             return usage(QStringLiteral("--dpi must be a number from 24 to 1200"));
     }
+
+    QString connection;
+    QString why;
+    if (!connectionString(parser.value(odbc), &connection, &why))
+        return usage(why);
 
     VBDbOper db;
     // Prompted, so that the database's own description reaches stderr.

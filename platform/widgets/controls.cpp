@@ -9,8 +9,28 @@
 namespace platform::widgets {
 
 namespace {
+
 const char* const kTagProperty = "Tag";
+
+int entryIndex(const QComboBox* combo, const QString& text)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i) == text)
+            return i;
+    }
+    return -1;
 }
+
+// QLineEdit cuts a text down to its length limit (32767 unless set); a value
+// cut on showing would be saved cut on gathering.
+void setWholeText(QLineEdit* line, const QString& text)
+{
+    if (line->maxLength() < text.size())
+        line->setMaxLength(static_cast<int>(text.size()));
+    line->setText(text);
+}
+
+} // namespace
 
 void setTag(QWidget* widget, const QString& tagText)
 {
@@ -55,7 +75,7 @@ QString WidgetControl::text() const
 bool WidgetControl::setText(const QString& text)
 {
     if (auto* line = qobject_cast<QLineEdit*>(m_widget)) {
-        line->setText(text);
+        setWholeText(line, text);
         return true;
     }
     if (auto* box = qobject_cast<TextBox*>(m_widget)) {
@@ -63,18 +83,22 @@ bool WidgetControl::setText(const QString& text)
         return true;
     }
     if (auto* combo = qobject_cast<QComboBox*>(m_widget)) {
-        if (combo->isEditable()) {
-            combo->setEditText(text);
+        // An entry's text, matched exactly, selects that entry.
+        const int entry = entryIndex(combo, text);
+        if (entry >= 0) {
+            combo->setCurrentIndex(entry);
             return true;
         }
-        // A list-only list takes only the text of one of its entries, matched exactly.
-        for (int i = 0; i < combo->count(); ++i) {
-            if (combo->itemText(i) == text) {
-                combo->setCurrentIndex(i);
-                return true;
-            }
-        }
-        return false;
+        // A list-only list refuses any other text; an editable one shows it
+        // with no entry selected.
+        if (!combo->isEditable())
+            return false;
+        combo->setCurrentIndex(-1);
+        if (QLineEdit* edit = combo->lineEdit())
+            setWholeText(edit, text);
+        else
+            combo->setEditText(text);
+        return true;
     }
     return false;
 }
@@ -121,6 +145,8 @@ int WidgetControl::listCount() const
 
 void ControlGroup::add(int index, QWidget* widget)
 {
+    if (widget && !m_name.isEmpty())
+        widget->setObjectName(QStringLiteral("%1(%2)").arg(m_name).arg(index));
     m_members[index] = std::make_unique<WidgetControl>(widget);
 }
 

@@ -6,6 +6,10 @@
 // Bound kinds: QLineEdit and the several-line TextBox are text boxes; QComboBox
 // is a drop-down list, list-only unless it is editable. Every other widget is
 // of kind Other and is passed over by the binding.
+//
+// A text set through the adapter is kept whole: a one-line box whose length
+// limit is shorter than the text is widened to it, so a value shown and
+// gathered back is the value that was shown.
 
 #include "platform/controls.h"
 
@@ -45,12 +49,18 @@ private:
 
 // A control array of widgets, members kept by index (gaps allowed) and
 // enumerated in index order. The widgets belong to their parent widgets; the
-// group only refers to them.
+// group only refers to them. The controls that members() hands out stay valid
+// until that index is replaced or the group goes.
 class ControlGroup : public platform::ControlGroup {
 public:
     ControlGroup() = default;
+    // A group with the form name of its array (Text1): every member added gets
+    // its form name, such as Text1(5), as objectName.
+    explicit ControlGroup(const QString& name) : m_name(name) {}
     ControlGroup(const ControlGroup&) = delete;
     ControlGroup& operator=(const ControlGroup&) = delete;
+
+    QString name() const { return m_name; }
 
     // Adds (or replaces) the member of that index.
     void add(int index, QWidget* widget);
@@ -64,6 +74,7 @@ public:
     QList<platform::Control*> members() const override;
 
 private:
+    QString m_name;
     std::map<int, std::unique_ptr<WidgetControl>> m_members;
 };
 

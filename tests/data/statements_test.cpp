@@ -614,6 +614,30 @@ TEST_P(StatementTest, DebarMeConditionHoldingOrCannotWidenTheTest)
     EXPECT_TRUE(oper->EqualRecord(kApplicants, {kName}, {QStringLiteral("乙")}, {kName}, either, nullptr, true));
 }
 
+TEST_P(StatementTest, ATimeColumnTakesATimeOfDayAndRefusesOtherTexts)
+{
+    database->exec(QStringLiteral("CREATE TABLE %1 (%2 INTEGER NOT NULL PRIMARY KEY, %3 TIME NULL)")
+                       .arg(q(QStringLiteral("时刻表")), q(QStringLiteral("编号")), q(QStringLiteral("时刻"))));
+    const QStringList columns{QStringLiteral("编号"), QStringLiteral("时刻")};
+    const auto stored = [&] {
+        const auto values = column(QStringLiteral("时刻表"), QStringLiteral("时刻"));
+        return values.size() == 1 ? values.front() : Stored(QStringLiteral("<no single row>"));
+    };
+
+    ASSERT_TRUE(oper->EditInsert(QStringLiteral("时刻表"), columns, {QStringLiteral("1"), QStringLiteral("13:45:10")}, nullptr, true));
+    EXPECT_EQ(stored(), Stored(QStringLiteral("13:45:10")));
+    const BoundCondition first = where(q(QStringLiteral("编号")) + QStringLiteral(" = ?"), {db::Param::numberValue(QStringLiteral("1"))});
+    ASSERT_TRUE(oper->EditUpdate(QStringLiteral("时刻表"), {QStringLiteral("时刻")}, {QStringLiteral("07:05:00.5")}, first, nullptr, true));
+    EXPECT_EQ(stored(), Stored(QStringLiteral("07:05:00.5")));
+    expectErrorBoxes(0);
+
+    for (const QString& text : {QStringLiteral("25:00:00"), QStringLiteral("午后"), QStringLiteral("13:45:10; drop")}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_FALSE(oper->EditUpdate(QStringLiteral("时刻表"), {QStringLiteral("时刻")}, {text}, first, nullptr, true));
+        EXPECT_EQ(stored(), Stored(QStringLiteral("07:05:00.5")));
+    }
+}
+
 QUENMOOR_ON_BOTH_ENGINES(StatementTest);
 
 } // namespace
