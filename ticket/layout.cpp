@@ -12,6 +12,16 @@ namespace ticket {
 
 namespace {
 
+// The caption as the layout takes it: a line end (CR LF, LF or CR) starts a
+// new line.
+QString withLineSeparators(QString caption)
+{
+    caption.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    caption.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    caption.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    return caption;
+}
+
 // Lays caption out in lines of width; returns the height of all lines.
 qreal layOut(QTextLayout& layout, int width)
 {
@@ -67,7 +77,7 @@ QFont labelFont()
 
 int captionHeight(const QString& caption, const QFont& font, int width, QPaintDevice* device)
 {
-    QTextLayout layout(caption, font, device);
+    QTextLayout layout(withLineSeparators(caption), font, device);
     const qreal height = layOut(layout, width);
     return static_cast<int>(std::ceil(height));
 }
@@ -75,7 +85,7 @@ int captionHeight(const QString& caption, const QFont& font, int width, QPaintDe
 void drawCaption(QPainter& painter, const QRect& rect, const QString& caption, const QFont& font,
                  const QColor& colour)
 {
-    QTextLayout layout(caption, font, painter.device());
+    QTextLayout layout(withLineSeparators(caption), font, painter.device());
     layOut(layout, rect.width());
     painter.save();
     painter.setPen(colour);

@@ -78,8 +78,8 @@ QString faceName();
 QFont labelFont();
 
 // A label's caption laid out at its width: broken between words, and inside
-// a word wider than the label, so that all of it stays on the label; lines
-// one under the other from the top. device gives the metrics (the label, or
+// a word wider than the label, so that all of it stays on the label, and at
+// every line end it holds; lines one under the other from the top. device gives the metrics (the label, or
 // the image it is drawn on). At least one line high, also when empty.
 int captionHeight(const QString& caption, const QFont& font, int width, QPaintDevice* device);
 // Draws the caption into rect (its width and top-left count) in colour.
