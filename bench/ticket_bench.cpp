@@ -157,7 +157,7 @@ int main(int argc, char** argv)
         platform::drawOnPage(painter, image, place, qprinter.resolution());
     };
 
-    std::vector<double> ours, alone;
+    std::vector<double> ours, alone, oursReturned, aloneReturned;
     QString ourJob, aloneJob;
     for (int i = 0; i < repetitions; ++i) {
         // Alternate which side goes first.
@@ -170,6 +170,7 @@ int main(int argc, char** argv)
                 click();
             else
                 qprinterAlone();
+            (clickSide ? oursReturned : aloneReturned).push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             const QString job = waitForNewJob(jobs, before);
             const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
             if (job.isEmpty()) {
@@ -200,5 +201,7 @@ int main(int argc, char** argv)
     std::printf("%-34s median %7.1f  quartiles %7.1f-%7.1f  range %7.1f-%7.1f\n", "QPrinter, the same image alone",
                 b.median, b.q1, b.q3, b.min, b.max);
     std::printf("ratio of the medians: %.2f (goal: at most 1.30)\n", a.median / b.median);
+    std::printf("of which until the call returned (the job handed to CUPS): median %.1f and %.1f\n",
+                stats(oursReturned).median, stats(aloneReturned).median);
     return 0;
 }

@@ -11,12 +11,8 @@ packages=(
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
-<<<<<<< HEAD
-  fonts-noto-cjk
-  libcups2-dev cups-daemon cups-client poppler-utils
-=======
   fonts-noto-cjk qt6-translations-l10n
->>>>>>> main
+  libcups2-dev cups-daemon cups-client poppler-utils
   sqlite3
 )
 
