@@ -191,10 +191,11 @@ QString Connection::quoteIdentifier(const QString& name) const
 
 qint64 Connection::statementsSent() const { return d->statementsSent; }
 
-odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, bool fetch)
+odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, bool fetch,
+                                   odbc::BinaryValues binaryValues)
 {
     const bool namesDecideTypes = engine == Engine::SQLite || engine == Engine::Unknown || engine == Engine::Access;
-    return withConnection([&](SQLHDBC h) { return odbc::run(h, sql, params, fetch, namesDecideTypes); });
+    return withConnection([&](SQLHDBC h) { return odbc::run(h, sql, params, fetch, namesDecideTypes, binaryValues); });
 }
 
 void Connection::execute(const QString& sql, const Params& params)

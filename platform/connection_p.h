@@ -49,7 +49,8 @@ struct ConnectionPrivate {
         }
     }
 
-    odbc::Result run(const QString& sql, const Params& params, bool fetch);
+    odbc::Result run(const QString& sql, const Params& params, bool fetch,
+                     odbc::BinaryValues binaryValues = odbc::BinaryValues::Read);
 };
 
 } // namespace db

@@ -134,7 +134,10 @@ public:
     qint64 actualSize() const;     // bytes of the current value; throws at end of data
     bool isNull() const;           // throws at end of data
     QVariant value() const;        // null QVariant for null; throws at end of data
-    QByteArray getChunk(qint64 size) const; // whole content when size >= actual size
+    // The next size bytes of the value, after those earlier reads of this
+    // row's value returned: the whole content for a first read of at least
+    // the actual size, nothing once everything was read.
+    QByteArray getChunk(qint64 size) const;
     // The first append after a read (or after moving) replaces the content,
     // later ones add to it. Written back by Recordset::update().
     void appendChunk(const QByteArray& bytes);
@@ -151,15 +154,27 @@ private:
 // is not open (state 0). Copies share the same rows, as object variables do.
 class Recordset {
 public:
+    // Whether open reads the values of binary columns. LeaveUnread serves a
+    // caller that only writes them (storing a photo over the one stored): a
+    // value left unread is a failure to read until it is written with
+    // appendChunk or setValue.
+    enum class BinaryValues { Read, LeaveUnread };
+
     Recordset();
     int state() const;   // 1 open, 0 not
-    void open(Connection& connection, const QString& source, const Params& params = {}); // throws Error
+    void open(Connection& connection, const QString& source, const Params& params = {},
+              BinaryValues binaryValues = BinaryValues::Read); // throws Error
     void close() noexcept;
 
     bool eof() const;
     void moveNext();
     void moveFirst();
     qint64 recordCount() const;
+
+    // The value of a column in any row (both from 0), as Field::value() gives
+    // it for that row, without moving the current row. Grids read their cells
+    // this way. Changes not yet written back by update() are not seen. throws Error
+    QVariant valueAt(qint64 row, int column) const;
 
     int fieldCount() const;
     bool hasField(const QString& name) const;
@@ -173,6 +188,11 @@ public:
     void update();
 
     // Open the tables schema rowset of a connection: TABLE_NAME, TABLE_TYPE, ...
+    // TABLE_TYPE speaks the vocabulary of OLE DB's tables rowset: "TABLE" and
+    // "VIEW" are the user's own tables and views, the engine's catalogue comes
+    // as "SYSTEM TABLE" or "SYSTEM VIEW", whatever the driver called them.
+    // On PostgreSQL only the schemas of the session's search path are listed:
+    // the tables the connection reaches by their bare names.
     void openTablesSchema(Connection& connection); // throws Error
 
 private:

@@ -1,4 +1,5 @@
 #include "platform/connection_p.h"
+#include "platform/tables_schema_p.h"
 
 #include <QRegularExpression>
 
@@ -35,7 +36,12 @@ struct RecordsetData {
             throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
         if (changes[size_t(i)])
             return *changes[size_t(i)];
-        return rows.row(pos)[i];
+        const QVariant& v = rows.row(pos)[i];
+        if (columns[size_t(i)].binary && v.metaType() == QMetaType::fromType<odbc::UnreadValue>())
+            throw Error(Error::Kind::Usage,
+                        QStringLiteral("The value of the field %1 was not read: the recordset was opened to write binary values only.")
+                            .arg(columns[size_t(i)].name));
+        return v;
     }
 };
 
@@ -138,9 +144,11 @@ Recordset::Recordset() : d(std::make_shared<RecordsetData>()) {}
 
 int Recordset::state() const { return d->open ? 1 : 0; }
 
-void Recordset::open(Connection& connection, const QString& source, const Params& params)
+void Recordset::open(Connection& connection, const QString& source, const Params& params, BinaryValues binaryValues)
 {
-    odbc::Result r = connection.d->run(source, params, true);
+    odbc::Result r = connection.d->run(source, params, true,
+                                       binaryValues == BinaryValues::Read ? odbc::BinaryValues::Read
+                                                                          : odbc::BinaryValues::LeaveUnread);
     d->columns = std::move(r.columns);
     d->rows = std::move(r.rows);
     d->pos = 0;
@@ -152,14 +160,18 @@ void Recordset::open(Connection& connection, const QString& source, const Params
 
 void Recordset::openTablesSchema(Connection& connection)
 {
-    odbc::Result r = connection.d->withConnection([](SQLHDBC h) {
-        SQLHSTMT raw = SQL_NULL_HSTMT;
-        odbc::check(SQLAllocHandle(SQL_HANDLE_STMT, h, &raw), SQL_HANDLE_DBC, h, "Preparing a statement");
-        odbc::Handle stmt(SQL_HANDLE_STMT, raw);
-        odbc::check(SQLTablesA(raw, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), SQL_HANDLE_STMT, raw,
-                    "Reading the tables schema");
+    const Engine engine = connection.d->engine;
+    odbc::Result r = connection.d->withConnection([engine](SQLHDBC h) {
         odbc::Result out;
-        odbc::fetchAll(raw, out);
+        {
+            SQLHSTMT raw = SQL_NULL_HSTMT;
+            odbc::check(SQLAllocHandle(SQL_HANDLE_STMT, h, &raw), SQL_HANDLE_DBC, h, "Preparing a statement");
+            odbc::Handle stmt(SQL_HANDLE_STMT, raw);
+            odbc::check(SQLTablesA(raw, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), SQL_HANDLE_STMT, raw,
+                        "Reading the tables schema");
+            odbc::fetchAll(raw, out);
+        }
+        odbc::toOleDbTableTypes(engine, h, out);
         return out;
     });
     d->columns = std::move(r.columns);
@@ -196,6 +208,15 @@ void Recordset::moveFirst()
 }
 
 qint64 Recordset::recordCount() const { return d->open ? qint64(d->rows.size()) : -1; }
+
+QVariant Recordset::valueAt(qint64 row, int column) const
+{
+    if (!d->open)
+        throw Error(Error::Kind::Usage, QStringLiteral("The recordset is not open."));
+    if (row < 0 || row >= qint64(d->rows.size()) || column < 0 || column >= int(d->columns.size()))
+        throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no cell at row %1, column %2.").arg(row).arg(column));
+    return typed(d->rows.row(size_t(row))[column], d->columns[size_t(column)].adoType);
+}
 
 int Recordset::fieldCount() const { return int(d->columns.size()); }
 
@@ -267,6 +288,10 @@ void Recordset::update()
     const QVariant* old = d->rows.row(d->pos);
     auto addCondition = [&](size_t i) {
         const QString col = conn.quoteIdentifier(d->columns[i].name);
+        if (old[i].metaType() == QMetaType::fromType<odbc::UnreadValue>())
+            throw Error(Error::Kind::Usage,
+                        QStringLiteral("This recordset cannot be updated: the key %1 is a binary value left unread.")
+                            .arg(d->columns[i].name));
         if (old[i].isNull()) {
             where << col + QStringLiteral(" IS NULL");
         } else {
@@ -343,14 +368,15 @@ void Field::appendChunk(const QByteArray& bytes)
     const size_t i = size_t(m_index);
     if (d->atEnd())
         throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
-    if (d->appendReplaces[i] || !d->changes[i]) {
-        d->changes[i] = QVariant(bytes);
+    std::optional<QVariant>& pending = d->changes[i];
+    if (d->appendReplaces[i] || !pending || pending->typeId() != QMetaType::QByteArray) {
+        pending = QVariant(bytes);
         d->appendReplaces[i] = false;
         return;
     }
-    QByteArray now = d->changes[i]->toByteArray();
-    now.append(bytes);
-    d->changes[i] = QVariant(now);
+    // The value grows where it is: a file stored 2048 bytes at a time must not
+    // be copied whole at every chunk.
+    static_cast<QByteArray*>(pending->data())->append(bytes);
 }
 
 void Field::setValue(const QVariant& v)

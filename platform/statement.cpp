@@ -6,9 +6,9 @@
 #include <QTime>
 
 #include <algorithm>
-#include <memory>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 namespace db::odbc {
 
@@ -164,10 +164,12 @@ void bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
         return;
     }
     case Param::Kind::Binary: {
-        QByteArray& buf = b.buffers.emplace_back(p.bytes);
+        // Bound where it lies: the driver only reads it, and a photo shared
+        // with the recordset's row must not be copied whole.
+        const QByteArray& buf = b.buffers.emplace_back(p.bytes);
         ind = SQLLEN(buf.size());
         bind(SQL_C_BINARY, SQL_LONGVARBINARY, SQLULEN(qMax<qsizetype>(buf.size(), 1)), 0,
-             buf.data(), SQLLEN(buf.size()));
+             const_cast<char*>(buf.constData()), SQLLEN(buf.size()));
         return;
     }
     }
@@ -204,6 +206,30 @@ QVariant readCell(SQLHSTMT stmt, SQLUSMALLINT col, bool binary)
         if (ind == SQL_NULL_DATA)
             return {};
         const bool truncated = rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind > size - terminator);
+        if (truncated && binary && all.isEmpty() && ind != SQL_NO_TOTAL) {
+            // A long binary value of known length is read into one buffer of
+            // that size in one more call: a driver handing it over piece by
+            // piece keeps a copy of the whole value of its own meanwhile.
+            all.resize(qsizetype(ind));
+            std::memcpy(all.data(), buf, size_t(size));
+            const SQLLEN rest = ind - size;
+            SQLLEN got = 0;
+            rc = SQLGetData(stmt, col, cType, all.data() + size, rest, &got);
+            if (rc == SQL_NO_DATA) {
+                all.resize(qsizetype(size));
+                break;
+            }
+            check(rc, SQL_HANDLE_STMT, stmt, "Reading a field");
+            if (rc == SQL_SUCCESS) {
+                all.resize(qsizetype(size + std::min(got, rest)));
+                break;
+            }
+            // Longer than announced: the rest comes piece by piece.
+            large.resize(65536);
+            buf = large.data();
+            size = SQLLEN(large.size());
+            continue;
+        }
         if (truncated) {
             all.append(buf, qsizetype(size - terminator));
             if (buf == small) {
@@ -248,16 +274,19 @@ void describe(SQLHSTMT stmt, SQLSMALLINT count, Result& out, bool namesDecideTyp
     out.rows.setWidth(size_t(count));
 }
 
-void fetchCells(SQLHSTMT stmt, Result& out)
+void fetchCells(SQLHSTMT stmt, Result& out, BinaryValues binaryValues = BinaryValues::Read)
 {
     const SQLUSMALLINT count = SQLUSMALLINT(out.columns.size());
+    const bool skipBinary = binaryValues == BinaryValues::LeaveUnread;
     for (;;) {
         SQLRETURN rc = SQLFetch(stmt);
         if (rc == SQL_NO_DATA)
             break;
         check(rc, SQL_HANDLE_STMT, stmt, "Fetching a row");
-        for (SQLUSMALLINT i = 1; i <= count; ++i)
-            out.rows.append(readCell(stmt, i, out.columns[i - 1].binary));
+        for (SQLUSMALLINT i = 1; i <= count; ++i) {
+            const bool binary = out.columns[i - 1].binary;
+            out.rows.append(binary && skipBinary ? QVariant::fromValue(UnreadValue{}) : readCell(stmt, i, binary));
+        }
     }
 }
 
@@ -357,7 +386,8 @@ void fetchAll(SQLHSTMT stmt, Result& out)
     fetchCells(stmt, out);
 }
 
-Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bool namesDecideTypes)
+Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bool namesDecideTypes,
+           BinaryValues binaryValues)
 {
     SQLHSTMT raw = SQL_NULL_HSTMT;
     check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &raw), SQL_HANDLE_DBC, dbc, "Preparing a statement");
@@ -392,7 +422,7 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
                 execute();
             }
             if (blocks != Blocks::Done)
-                fetchCells(raw, out);
+                fetchCells(raw, out, binaryValues);
         }
     } else {
         out.rowsAffected = 0;
