@@ -11,6 +11,7 @@
 #include "platform/widgets/picturebox.h"
 #include "ticket/layout.h"
 #include "ticket/render.h"
+#include "textfit_support.h"
 #include "ticket_support.h"
 #include "util/mark.h"
 
@@ -50,6 +51,8 @@ const LabelRow kForm[] = {
 TEST_F(TicketPanelTest, ControlsAtTheirPlacesWithTheirTags)
 {
     EXPECT_EQ(panel.objectName(), QStringLiteral("Picture6"));
+    if (qEnvironmentVariableIsSet(apptest::kDpiVariable))
+        EXPECT_DOUBLE_EQ(panel.dpi(), qEnvironmentVariable(apptest::kDpiVariable).toDouble());
     EXPECT_EQ(panel.size(), twips::size(11245, 17000));
     EXPECT_EQ(panel.Picture1().objectName(), QStringLiteral("Picture1"));
     EXPECT_EQ(panel.Picture1().geometry(), twips::rect(5160, 2040, 1200, 1200));
@@ -224,5 +227,23 @@ const SameTicketCase kSame[] = {
 
 INSTANTIATE_TEST_SUITE_P(Tickets, TicketSameDrawingTest, ::testing::ValuesIn(kSame),
                          [](const ::testing::TestParamInfo<SameTicketCase>& p) { return std::string(p.param.name); });
+
+// The panel's places, the labels' growth and the same drawing hold at other
+// screen DPIs too, where twips and points become other pixel counts.
+class TicketPanelAtDpi : public ::testing::TestWithParam<int> {};
+
+TEST_P(TicketPanelAtDpi, SameTicketAndPlaces)
+{
+    if (qEnvironmentVariableIsSet(apptest::kDpiVariable))
+        GTEST_SKIP() << "runs in the parent process only";
+    const testsupport::ProgramRun run = apptest::runAtDpi(
+        QStringLiteral("TicketPanelTest.*:Captions/*:Tickets/*"), GetParam());
+    EXPECT_EQ(run.exitCode, 0) << run.outText().toStdString() << run.errText().toStdString();
+    EXPECT_TRUE(run.outText().contains(QStringLiteral("[  PASSED  ] 12 tests"))) << run.outText().toStdString();
+    EXPECT_FALSE(run.outText().contains(QStringLiteral("SKIPPED"))) << run.outText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, TicketPanelAtDpi, ::testing::Values(120, 144, 192),
+                         [](const ::testing::TestParamInfo<int>& row) { return "Dpi" + std::to_string(row.param); });
 
 } // namespace
