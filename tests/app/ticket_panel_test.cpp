@@ -51,8 +51,9 @@ const LabelRow kForm[] = {
 TEST_F(TicketPanelTest, ControlsAtTheirPlacesWithTheirTags)
 {
     EXPECT_EQ(panel.objectName(), QStringLiteral("Picture6"));
-    if (qEnvironmentVariableIsSet(apptest::kDpiVariable))
+    if (qEnvironmentVariableIsSet(apptest::kDpiVariable)) {
         EXPECT_DOUBLE_EQ(panel.dpi(), qEnvironmentVariable(apptest::kDpiVariable).toDouble());
+    }
     EXPECT_EQ(panel.size(), twips::size(11245, 17000));
     EXPECT_EQ(panel.Picture1().objectName(), QStringLiteral("Picture1"));
     EXPECT_EQ(panel.Picture1().geometry(), twips::rect(5160, 2040, 1200, 1200));
