@@ -13,6 +13,7 @@ struct ConnectionPrivate {
     bool connected = false;
     Engine engine = Engine::Unknown;
     qint64 statementsSent = 0;
+    bool inTransaction = false;
 
     void open();          // throws Error
     void markLost() noexcept;
@@ -31,7 +32,8 @@ struct ConnectionPrivate {
             ++statementsSent;
             return work(dbc.get());
         } catch (const Error& e) {
-            if (e.kind() == Error::Kind::NotSent) {
+            // A new session would run the rest of a transaction on its own.
+            if (e.kind() == Error::Kind::NotSent && !inTransaction) {
                 markLost();
                 open();
                 ++statementsSent;
@@ -43,7 +45,7 @@ struct ConnectionPrivate {
                     throw;
                 }
             }
-            if (e.kind() == Error::Kind::ConnectionLost)
+            if (e.kind() == Error::Kind::ConnectionLost || e.kind() == Error::Kind::NotSent)
                 markLost();
             throw;
         }

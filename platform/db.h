@@ -120,6 +120,15 @@ public:
     // made (opens not counted). Benchmarks and tests read it.
     qint64 statementsSent() const;
 
+    // Transactions. Between beginTransaction and commit or rollback every
+    // statement on this connection belongs to one transaction. A link lost
+    // meanwhile is not opened again behind the caller's back: the statement
+    // fails, the server drops what it had received, and commit reports it.
+    void beginTransaction();        // throws Error
+    void commit();                  // throws Error; the transaction is over either way
+    void rollback() noexcept;
+    bool inTransaction() const;
+
 private:
     friend class Recordset;
     std::unique_ptr<ConnectionPrivate> d;

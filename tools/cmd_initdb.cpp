@@ -1,5 +1,6 @@
 // init-db: creates the tables on a database; demo: a ready demo folder.
 #include "tools/commands.h"
+#include "tools/office_demo.h"
 
 #include "data/schema.h"
 #include "data/vbdboper.h"
@@ -146,9 +147,15 @@ int runDemo(const QStringList& args)
         return 5;
     }
 
-    const int rc = createTables(QStringLiteral("Driver=SQLite3;Database=%1;").arg(database), true);
+    const QString connection = QStringLiteral("Driver=SQLite3;Database=%1;").arg(database);
+    const int rc = createTables(connection, true);
     if (rc != 0)
         return rc;
+    QString sampleError;
+    if (!office::addDemoApplicants(connection, &sampleError)) {
+        err() << "quenmoor-admin: adding the sample applicants failed: " << sampleError << "\n";
+        return 4;
+    }
 
     // The client connects through the data source above; SQLite takes no
     // login, so the demo's name and password are placeholders.

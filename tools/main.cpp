@@ -1,5 +1,6 @@
 // quenmoor-admin: sets a Quenmoor deployment up.
 #include "tools/commands.h"
+#include "tools/office_commands.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -46,6 +47,46 @@ const CommandEntry kCommands[] = {
      "twips from the corner of an A4 page's printable area). CONNECTION-STRING may be -, to read it\n"
      "from standard input.\n",
      &tools::runTicketPreview, true},
+    // The personnel office's daily work, on the shared database.
+    {"phase", "show or set the examination phase", "[PHASE] --odbc CONN",
+     "PHASE 报名 opens registration, 打印准考证 opens ticket printing, anything else closes both\n"
+     "(compared exactly: blanks count). Without PHASE the stored phase is shown with its meaning.\n",
+     &tools::runPhase},
+    {"param", "show, list or set the examination parameters", "[NAME [VALUE]] --odbc CONN",
+     "Without NAME every row of 参数 is listed; with NAME its value is shown; with VALUE every row of\n"
+     "that name takes it (a missing row is added). 考试日期 and 考试时间 are printed on the ticket.\n",
+     &tools::runParam},
+    {"dict", "list, add or remove the entries of the form's drop-down lists",
+     "list [COLUMN] | add COLUMN VALUE [--at N] | remove COLUMN VALUE  --odbc CONN",
+     "COLUMN is one of the ten lists: 性别 民族 婚否 政治面貌 应聘岗位 试卷语言 教育类别 蒙语水平\n"
+     "所服务基层项目 是否为退役大学生士兵. Entries show in the order of their 编号; --at N puts the new\n"
+     "entry at N and moves the entries from N on down by one.\n",
+     &tools::runDict},
+    {"applicants", "list the applicants, or export their forms to CSV or xlsx",
+     "list [--state not-reviewed|accepted|rejected|all] [--post P] | export FILE.csv|FILE.xlsx [--photos DIR]"
+     "  --odbc CONN",
+     "The export holds every form column (never the password) with the review state in words, room,\n"
+     "seat and ticket number; --photos DIR also writes each stored photo as DIR/ID.bmp.\n",
+     &tools::runApplicants},
+    {"review", "accept or reject applications, one or many from a CSV file",
+     "ID --accept | ID --reject REASON | --import FILE.csv  --odbc CONN",
+     "The import file has the columns 身份证号码, 通过 (True/False, 是/否, 1/0) and 理由, and is applied in\n"
+     "one transaction, or not at all when a line is wrong. A rejected applicant gives up his seat.\n",
+     &tools::runReview},
+    {"rooms", "import the examination rooms from a CSV file, or list them",
+     "import FILE.csv [--replace] | list  --odbc CONN",
+     "The file has the columns 编号, 考场号 and 地点. With --replace the rooms it does not name are\n"
+     "removed, unless someone is seated in one.\n",
+     &tools::runRooms},
+    {"seats", "assign rooms and seats to the accepted applicants, clear them, or list the plan",
+     "assign --per-room N [--room-size ROOM=N,...] [--order post,ID] | clear | list  --odbc CONN",
+     "Rooms fill in the order of their 编号, seats 1 to N; seats already held stay. Nothing changes\n"
+     "when the free seats do not suffice.\n",
+     &tools::runSeats},
+    {"password", "reset an applicant's password", "reset ID --odbc CONN",
+     "The new password is read as one line from standard input (after the connection string when\n"
+     "that is given as -) and stored as its Argon2id hash.\n",
+     &tools::runPassword},
 };
 
 QString commandList()
