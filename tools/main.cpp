@@ -110,11 +110,15 @@ bool asksForHelp(const QStringList& args)
     return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
 }
 
-// Whether the command named on the command line draws.
+// Whether the command named on the command line draws (its help does not).
 bool draws(int argc, char** argv)
 {
     if (argc < 2)
         return false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return false;
+    }
     for (const auto& c : kCommands) {
         if (std::strcmp(argv[1], c.name) == 0)
             return c.draws;

@@ -57,6 +57,16 @@ const RefusalCase kRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(Arguments, TicketPreviewRefusalTest, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
+TEST(TicketPreviewHelpTest, NamesItsOptionsAndWhatTheFilesHold)
+{
+    const testsupport::ProgramRun run
+        = testsupport::runProgram(testsupport::adminProgram(), {QStringLiteral("ticket-preview"), QStringLiteral("--help")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.outText().startsWith(QStringLiteral("Usage: quenmoor-admin ticket-preview --odbc"))) << run.outText().toStdString();
+    EXPECT_TRUE(run.outText().contains(QStringLiteral("printed page"))) << run.outText().toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.errText().toStdString();
+}
+
 TEST(TicketPreviewWriteTest, FileThatCannotBeWrittenIsSaid)
 {
     QTemporaryDir folder;
