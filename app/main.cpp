@@ -28,6 +28,7 @@
 #include "app/startup.h"
 #include "data/vbdboper.h"
 #include "platform/messagebox.h"
+#include "platform/widgets/filedialogs.h"
 #include "platform/widgets/messageboxes.h"
 #include "platform/widgets/printer.h"
 #include "util/appfolder.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     appfolder::initialise(QApplication::arguments());
     if (qEnvironmentVariable("QUENMOOR_MESSAGE_BOXES") != QLatin1String("stderr"))
         platform::widgets::installMessageBoxes();
+    platform::widgets::installFileDialogs();
     platform::widgets::installPrinter();
 
     const startup::Outcome outcome
