@@ -1,6 +1,7 @@
 #include "app/ticketprint.h"
 
 #include "app/examparams.h"
+#include "app/frmmain_form.h"
 #include "app/mdefinition.h"
 #include "app/ticketpanel.h"
 #include "data/vbdboper.h"
@@ -80,9 +81,7 @@ void PrintTicket(VBDbOper& dbOper, const QString& SelectID, QPushButton& Command
     ticket::Assignment row;
     switch (ticket::readAssignment(dbOper, SelectID, &row)) {
     case ticket::Lookup::Failed:
-        // The status line is sized to its text.
-        Label6.setText(QStringLiteral("提示:无法连接数据库,请稍后重试！"));
-        Label6.adjustSize();
+        frmmainform::setStatus(&Label6, QStringLiteral("提示:无法连接数据库,请稍后重试！"));
         return;
     case ticket::Lookup::NoRoom:
         platform::showMessage(QStringLiteral("还没有考场安排,请过一段时间重试！"), QStringLiteral("提示"),
