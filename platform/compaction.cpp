@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace platform {
@@ -51,9 +52,15 @@ void compactSQLite(const QString& source, const QString& destination)
                           .arg(winpath::fromNative(source), winpath::fromNative(destination)));
     // A connection of its own, closed before the file is used further; the
     // driver must never make a new, empty database of a source that vanished.
+    // The path goes into the string as it stands; one that the string's
+    // syntax could misread is refused rather than altered.
+    static const QRegularExpression plain(QStringLiteral("^[^;{}=]*$"));
+    if (!plain.match(source).hasMatch() || source.trimmed() != source)
+        throw failure(QStringLiteral("The database %1 cannot be compacted: its path holds a character (; { } = or a "
+                                     "blank at an end) that a connection string cannot carry.")
+                          .arg(winpath::fromNative(source)));
     db::Connection c;
-    c.setConnectionString(QStringLiteral("Driver={%1};Database=%2;NoCreat=1;")
-                              .arg(sqliteDriver(), db::odbc::quoteValue(source)));
+    c.setConnectionString(QStringLiteral("Driver={%1};Database=%2;NoCreat=1;").arg(sqliteDriver(), source));
     c.setConnectionTimeout(5);
     c.open();
     c.execute(QStringLiteral("VACUUM INTO ?"), {db::Param::textValue(destination)});

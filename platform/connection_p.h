@@ -2,22 +2,39 @@
 // Private to the data access layer: the state behind a Connection.
 
 #include "platform/db.h"
+#include "platform/deadline_p.h"
 #include "platform/statement_p.h"
 
+#include <chrono>
+#include <optional>
+
 namespace db {
+
+// How long past its own time-out a driver call may still wait before its
+// connection is cut: drivers that keep their time-outs end the call first,
+// with their own description.
+constexpr std::chrono::seconds kDeadlineGrace{3};
+
+// The query time-out of every statement: QUENMOOR_QUERY_TIMEOUT seconds
+// (0 for none), 30 when the setting is absent or not a whole number.
+int queryTimeoutSetting();
 
 struct ConnectionPrivate {
     QString connectionString;
     int timeout = 15;
+    int queryTimeout = 30;
     odbc::Handle dbc;
     bool connected = false;
     Engine engine = Engine::Unknown;
     qint64 statementsSent = 0;
     bool inTransaction = false;
+    // The sockets the driver opened to reach the server.
+    odbc::Sockets sockets;
 
     void open();          // throws Error
     void markLost() noexcept;
     Engine detectEngine() const;
+    void proveSQLiteDatabase(); // throws Error
 
     // Runs work on the open connection. A link failure marks the connection
     // not open; when the server cannot have received the statement (it had
@@ -29,16 +46,14 @@ struct ConnectionPrivate {
         if (!connected)
             throw Error(Error::Kind::Usage, QStringLiteral("The connection is not open."), QStringLiteral("08003"));
         try {
-            ++statementsSent;
-            return work(dbc.get());
+            return attempt(work);
         } catch (const Error& e) {
             // A new session would run the rest of a transaction on its own.
             if (e.kind() == Error::Kind::NotSent && !inTransaction) {
                 markLost();
                 open();
-                ++statementsSent;
                 try {
-                    return work(dbc.get());
+                    return attempt(work);
                 } catch (const Error& again) {
                     if (again.kind() == Error::Kind::NotSent || again.kind() == Error::Kind::ConnectionLost)
                         markLost();
@@ -50,6 +65,28 @@ struct ConnectionPrivate {
             throw;
         }
     }
+
+    // One try of work, under the query time-out: a server that does not
+    // answer in time loses the connection, and the work fails.
+    template <typename Work>
+    auto attempt(Work& work) -> decltype(work(SQLHDBC{}))
+    {
+        ++statementsSent;
+        std::optional<odbc::Deadline> deadline;
+        if (queryTimeout > 0 && !sockets.empty())
+            deadline.emplace(std::chrono::seconds(queryTimeout) + kDeadlineGrace, [s = sockets] { return s; });
+        try {
+            auto result = work(dbc.get());
+            if (deadline && deadline->fired())
+                markLost(); // the answer came as the link was cut
+            return result;
+        } catch (const Error& e) {
+            if (deadline && deadline->fired())
+                throw statementTimedOut(e);
+            throw;
+        }
+    }
+    Error statementTimedOut(const Error& e) const;
 
     odbc::Result run(const QString& sql, const Params& params, bool fetch,
                      odbc::BinaryValues binaryValues = odbc::BinaryValues::Read);

@@ -102,6 +102,10 @@ public:
     QString connectionString() const;
     void setConnectionTimeout(int seconds);
     int connectionTimeout() const;
+    // Seconds a statement may wait for the server before it fails and the
+    // connection is closed (0: no limit). Taken from QUENMOOR_QUERY_TIMEOUT
+    // at every open, 30 when that is not set.
+    int queryTimeout() const;
 
     void open();   // throws Error
     void close() noexcept;
@@ -134,7 +138,8 @@ private:
     std::unique_ptr<ConnectionPrivate> d;
 };
 
-// One column of a recordset's current row.
+// One column of a recordset's current row. A field made before its recordset
+// was closed or opened again fails every call with an Error.
 class Field {
 public:
     QString name() const;
@@ -154,9 +159,10 @@ public:
 
 private:
     friend class Recordset;
-    Field(std::shared_ptr<RecordsetData> data, int index);
+    Field(std::shared_ptr<RecordsetData> data, int index, quint64 generation);
     std::shared_ptr<RecordsetData> d;
     int m_index;
+    quint64 m_generation;
 };
 
 // Rows of a query, every one fetched when it opens. A default-made recordset

@@ -13,6 +13,9 @@ struct RecordsetData {
     odbc::Rows rows;
     size_t pos = 0;
     Connection* connection = nullptr;  // outlives the recordset (it is the run's one connection)
+    // Counts opens and closes: a field made before the last of them no
+    // longer names a column of these rows.
+    quint64 generation = 0;
     QString source;                    // the statement the rows came from
 
     // Pending changes of the current row, by column; written by update().
@@ -28,10 +31,17 @@ struct RecordsetData {
         chunkOffset.assign(columns.size(), 0);
     }
     bool atEnd() const { return pos >= rows.size(); }
-    const QVariant& cell(int i) const
+    // The column of a field made in generation g.
+    const odbc::Column& column(int i, quint64 g) const
     {
-        if (!open)
-            throw Error(Error::Kind::Usage, QStringLiteral("The recordset is not open."));
+        if (!open || g != generation || i < 0 || size_t(i) >= columns.size())
+            throw Error(Error::Kind::Usage,
+                        QStringLiteral("The field belongs to a recordset that has been closed or opened again since."));
+        return columns[size_t(i)];
+    }
+    const QVariant& cell(int i, quint64 g) const
+    {
+        column(i, g);
         if (atEnd())
             throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
         if (changes[size_t(i)])
@@ -155,6 +165,7 @@ void Recordset::open(Connection& connection, const QString& source, const Params
     d->connection = &connection;
     d->source = source;
     d->open = true;
+    ++d->generation;
     d->resetRowState();
 }
 
@@ -180,12 +191,14 @@ void Recordset::openTablesSchema(Connection& connection)
     d->connection = &connection;
     d->source.clear();
     d->open = true;
+    ++d->generation;
     d->resetRowState();
 }
 
 void Recordset::close() noexcept
 {
     d->open = false;
+    ++d->generation;
     d->rows.clear();
     d->columns.clear();
     d->pos = 0;
@@ -233,14 +246,14 @@ Field Recordset::field(int index) const
 {
     if (index < 0 || index >= int(d->columns.size()))
         throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no field number %1.").arg(index));
-    return Field(d, index);
+    return Field(d, index, d->generation);
 }
 
 Field Recordset::field(const QString& name) const
 {
     for (size_t i = 0; i < d->columns.size(); ++i) {
         if (d->columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return Field(d, int(i));
+            return Field(d, int(i), d->generation);
     }
     throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no field named %1.").arg(name));
 }
@@ -327,15 +340,18 @@ void Recordset::update()
     d->resetRowState();
 }
 
-Field::Field(std::shared_ptr<RecordsetData> data, int index) : d(std::move(data)), m_index(index) {}
+Field::Field(std::shared_ptr<RecordsetData> data, int index, quint64 generation)
+    : d(std::move(data)), m_index(index), m_generation(generation)
+{
+}
 
-QString Field::name() const { return d->columns[size_t(m_index)].name; }
-int Field::type() const { return d->columns[size_t(m_index)].adoType; }
-qint64 Field::definedSize() const { return qint64(d->columns[size_t(m_index)].size); }
+QString Field::name() const { return d->column(m_index, m_generation).name; }
+int Field::type() const { return d->column(m_index, m_generation).adoType; }
+qint64 Field::definedSize() const { return qint64(d->column(m_index, m_generation).size); }
 
 qint64 Field::actualSize() const
 {
-    const QVariant& v = d->cell(m_index);
+    const QVariant& v = d->cell(m_index, m_generation);
     if (v.isNull())
         return 0;
     if (v.typeId() == QMetaType::QByteArray)
@@ -343,16 +359,16 @@ qint64 Field::actualSize() const
     return v.toString().size();
 }
 
-bool Field::isNull() const { return d->cell(m_index).isNull(); }
+bool Field::isNull() const { return d->cell(m_index, m_generation).isNull(); }
 
 QVariant Field::value() const
 {
-    return typed(d->cell(m_index), type());
+    return typed(d->cell(m_index, m_generation), type());
 }
 
 QByteArray Field::getChunk(qint64 size) const
 {
-    const QVariant& v = d->cell(m_index);
+    const QVariant& v = d->cell(m_index, m_generation);
     d->appendReplaces[size_t(m_index)] = true;
     if (v.isNull() || size <= 0)
         return {};
@@ -365,6 +381,7 @@ QByteArray Field::getChunk(qint64 size) const
 
 void Field::appendChunk(const QByteArray& bytes)
 {
+    d->column(m_index, m_generation);
     const size_t i = size_t(m_index);
     if (d->atEnd())
         throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
@@ -381,6 +398,7 @@ void Field::appendChunk(const QByteArray& bytes)
 
 void Field::setValue(const QVariant& v)
 {
+    d->column(m_index, m_generation);
     if (d->atEnd())
         throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
     d->changes[size_t(m_index)] = v;

@@ -86,9 +86,10 @@ struct Result {
 // Binds params to a new statement on dbc, runs sql, fetches every row of the
 // first result (if any) and releases the statement. throws Error
 // namesDecideTypes: the driver's type names take part in choosing each
-// column's ADO type (needed for SQLite).
+// column's ADO type (needed for SQLite). queryTimeout: the driver's time-out
+// for the statement in seconds, 0 for none.
 Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bool namesDecideTypes,
-           BinaryValues binaryValues = BinaryValues::Read);
+           int queryTimeout = 0, BinaryValues binaryValues = BinaryValues::Read);
 
 // Fetches every row of a statement already executed (catalog functions).
 void fetchAll(SQLHSTMT stmt, Result& out);

@@ -702,6 +702,31 @@ TEST_P(LoginTest, ConcurrentRegistrationOfOneNumberLeavesOneRowAndTellsTheLoser)
     EXPECT_TRUE(text(3)->isVisible()) << "the window stays in the new-applicant state";
 }
 
+// A number that differs from a registered one only in the case of its
+// letter is the same number, as SQL Server's collation takes it: the look-up
+// does not see the row, and the registration then fails as a duplicate does.
+TEST_P(LoginTest, NumberDifferingOnlyInTheCaseOfItsLetterCannotRegisterASecondAccount)
+{
+    insertApplicant(kKnownNumber, passwords::hash(QStringLiteral("first")));
+    QString variant = kKnownNumber;
+    variant.replace(QLatin1Char('X'), QLatin1Char('x'));
+    PromptAwareBoxes seen(label(1));
+
+    typeInto(text(1), variant);
+    pressTab();
+    ASSERT_EQ(prompt(), kPromptNewApplicant);
+    typeInto(text(2), QStringLiteral("second"));
+    typeInto(text(3), QStringLiteral("second"));
+    clickLogin();
+
+    EXPECT_EQ(mainWindow(), nullptr);
+    EXPECT_EQ(prompt(), kPromptRegistrationFailed);
+    ASSERT_EQ(seen.shown.size(), 1u);
+    EXPECT_EQ(seen.shown[0].title, QStringLiteral("错误信息"));
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_FALSE(storedPassword(variant).has_value());
+}
+
 // From the configuration file to the application window: the start-up opens
 // the connection through the folder's data source, the window registers on it.
 TEST_P(LoginTest, StartUpThenRegistrationThroughTheConfiguredConnection)

@@ -402,6 +402,52 @@ TEST_F(StartupProcessTest, ConfigurationTheAccountMayNotReadIsNotTakenForAMissin
     EXPECT_FALSE(read.err.contains(kNoConfig)) << read.err.toStdString();
 }
 
+// The demo's database file deleted or replaced by something that is no
+// database: the open fails, start-up stops, and no empty database is made.
+TEST_F(StartupProcessTest, LostDatabaseFileEndsWithStatusThree)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& file)> lose;
+        bool fileAfterwards;
+    };
+    const Case cases[] = {
+        {"deleted", [](const QString& file) { ASSERT_TRUE(QFile::remove(file)); }, false},
+        {"not a database",
+         [](const QString& file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray("This is a letter, not a database.\n").repeated(200));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase database(Engine::SQLite);
+        database.loadSchema(true);
+        AppFolder folder;
+        folder.writeOdbcIni(database);
+        folder.writeConfig(database);
+        c.lose(database.sqliteFile());
+        QByteArray before;
+        if (c.fileAfterwards) {
+            QFile f(database.sqliteFile());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+        const Result r = start(folder);
+        EXPECT_EQ(r.status, startup::kExitConnectionFailed) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(kTitle + QStringLiteral(": ") + kNoConnection)) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("shown")));
+        EXPECT_EQ(QFileInfo::exists(database.sqliteFile()), c.fileAfterwards);
+        if (c.fileAfterwards) {
+            QFile f(database.sqliteFile());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), before);
+        }
+    }
+}
+
 TEST_F(StartupProcessTest, CompleteStartUpShowsTheLoginWindow)
 {
     TestDatabase database(Engine::SQLite);

@@ -155,6 +155,46 @@ TEST_P(LayerTest, RecordsetWalksEveryRow)
     EXPECT_THROW(rs.field(3), db::Error);
 }
 
+// A field kept after its recordset was closed, or opened again on other
+// columns, fails every call instead of reading what is gone.
+TEST_P(LayerTest, FieldOutlivingItsRecordsetFailsSafely)
+{
+    conn.execute(QStringLiteral("CREATE TABLE t (a INTEGER, b VARCHAR(10), c VARCHAR(10))"));
+    conn.execute(QStringLiteral("INSERT INTO t VALUES (1, 'x', 'y')"));
+    struct Case {
+        const char* name;
+        std::function<void(db::Recordset&)> after;
+    };
+    const Case cases[] = {
+        {"closed", [](db::Recordset& rs) { rs.close(); }},
+        {"opened again on fewer columns", [this](db::Recordset& rs) { rs.open(conn, QStringLiteral("SELECT a FROM t")); }},
+        {"opened again on the same columns", [this](db::Recordset& rs) { rs.open(conn, QStringLiteral("SELECT * FROM t")); }},
+        {"schema rowset opened over it", [this](db::Recordset& rs) { rs.openTablesSchema(conn); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Recordset rs = select(QStringLiteral("SELECT * FROM t"));
+        db::Field f = rs.field(2);
+        ASSERT_EQ(f.name(), QStringLiteral("c"));
+        c.after(rs);
+        EXPECT_THROW(f.name(), db::Error);
+        EXPECT_THROW(f.type(), db::Error);
+        EXPECT_THROW(f.definedSize(), db::Error);
+        EXPECT_THROW(f.actualSize(), db::Error);
+        EXPECT_THROW(f.isNull(), db::Error);
+        EXPECT_THROW(f.value(), db::Error);
+        EXPECT_THROW(f.getChunk(10), db::Error);
+        EXPECT_THROW(f.appendChunk(QByteArray("z")), db::Error);
+        EXPECT_THROW(f.setValue(QStringLiteral("z")), db::Error);
+    }
+    // Moving to the next row keeps a field good.
+    db::Recordset rs = select(QStringLiteral("SELECT * FROM t"));
+    db::Field f = rs.field(1);
+    EXPECT_EQ(f.value().toString(), QStringLiteral("x"));
+    rs.moveFirst();
+    EXPECT_EQ(f.value().toString(), QStringLiteral("x"));
+}
+
 // Many rows come in blocks; a value longer than its declared column (SQLite
 // keeps whatever it is given) is still read whole, as are nulls and Chinese.
 TEST_P(LayerTest, ManyRowsLongValuesAndNullsReadWhole)
