@@ -133,7 +133,8 @@ public:
         for (QString s : schema::statements(engine, false)) {
             if (!s.contains(QStringLiteral("考生")))
                 continue;
-            // The table is made anew with text flags; its index follows it.
+            // The table is made again; its index goes with it and is made
+            // again after it.
             if (s.contains(QStringLiteral("CREATE TABLE"))) {
                 static const QRegularExpression flag(QStringLiteral("BOOLEAN NULL DEFAULT \\w+"));
                 s.replace(flag, QStringLiteral("VARCHAR(20) NULL"));
