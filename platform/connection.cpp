@@ -117,6 +117,8 @@ void ConnectionPrivate::markLost() noexcept
 {
     dbc.reset();
     connected = false;
+    if (transaction)
+        transactionLost = true;
 }
 
 void ConnectionPrivate::open()

@@ -13,6 +13,8 @@ struct ConnectionPrivate {
     bool connected = false;
     Engine engine = Engine::Unknown;
     qint64 statementsSent = 0;
+    bool transaction = false;     // between beginTransaction and commit/rollback
+    bool transactionLost = false; // the link of that transaction is gone
 
     void open();          // throws Error
     void markLost() noexcept;
@@ -27,10 +29,18 @@ struct ConnectionPrivate {
     {
         if (!connected)
             throw Error(Error::Kind::Usage, QStringLiteral("The connection is not open."), QStringLiteral("08003"));
+        if (transactionLost)
+            throw Error(Error::Kind::NotSent, QStringLiteral("The transaction was lost with the link to the server."),
+                        QStringLiteral("08007"));
         try {
             ++statementsSent;
             return work(dbc.get());
         } catch (const Error& e) {
+            // A new link carries no part of the transaction: nothing is retried.
+            if (transaction && (e.kind() == Error::Kind::NotSent || e.kind() == Error::Kind::ConnectionLost)) {
+                markLost();
+                throw;
+            }
             if (e.kind() == Error::Kind::NotSent) {
                 markLost();
                 open();

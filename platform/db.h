@@ -120,6 +120,17 @@ public:
     // made (opens not counted). Benchmarks and tests read it.
     qint64 statementsSent() const;
 
+    // Between beginTransaction and commit or rollback the statements of this
+    // connection make one unit: the server keeps all of them or none. A link
+    // lost meanwhile takes the unit with it: no statement is sent again on a
+    // new link, every statement after it fails, and so does commit; rollback
+    // then only ends the unit. A commit that fails with a lost link may or may
+    // not have been kept by the server. throws Error
+    void beginTransaction();
+    void commit();
+    void rollback() noexcept;
+    bool inTransaction() const;
+
 private:
     friend class Recordset;
     std::unique_ptr<ConnectionPrivate> d;

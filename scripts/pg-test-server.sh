@@ -40,9 +40,11 @@ CONF
 start() {
   init
   as_user "$bindir/pg_ctl" -D "$data" -l "$log" -w -t 60 start >/dev/null
-  # The tests connect as an ordinary role with a password, as a deployment would.
+  # The tests connect as an ordinary role with a password, as a deployment
+  # would; it makes the roles and logins of the least-privilege tests.
   as_user "$bindir/psql" -h "$dir" -p "$port" -U postgres -d postgres -qtA \
-    -c "DO \$\$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname='quenmoor') THEN CREATE ROLE quenmoor LOGIN CREATEDB PASSWORD 'quenmoor-test'; END IF; END\$\$;" >/dev/null
+    -c "DO \$\$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname='quenmoor') THEN CREATE ROLE quenmoor LOGIN CREATEDB CREATEROLE PASSWORD 'quenmoor-test'; END IF; END\$\$;" \
+    -c "ALTER ROLE quenmoor CREATEROLE" >/dev/null
   if ! as_user "$bindir/psql" -h "$dir" -p "$port" -U postgres -d postgres -qtA -c "SELECT 1 FROM pg_database WHERE datname='quenmoor_test'" | grep -q 1; then
     as_user "$bindir/createdb" -h "$dir" -p "$port" -U postgres -O quenmoor quenmoor_test
   fi
