@@ -133,7 +133,7 @@ Applicant::Submitted Applicant::submit(const QString& id, const QStringList& val
         return Submitted::Failed;
     }
     if (!m_db.CommitTrans(false))
-        return Submitted::Failed;
+        return Submitted::Unknown;
     return Submitted::Ok;
 }
 

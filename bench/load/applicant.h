@@ -38,7 +38,9 @@ public:
     // review columns, photo stored through the row's recordset, all in one
     // transaction. afterUpdate, when set, runs between the update and the
     // photo (fault tests stop the process there).
-    enum class Submitted { Ok, Duplicate, Failed };
+    // Unknown: the commit got no answer (the link was lost), so the server
+    // may have kept the submission whole or not at all.
+    enum class Submitted { Ok, Duplicate, Failed, Unknown };
     Submitted submit(const QString& id, const QStringList& values, const QByteArray& photo,
                      void (*afterUpdate)() = nullptr);
     // Ticket printing: the join with the room, then 打印 set to True. False
