@@ -5,7 +5,8 @@
 #   pg-test-server.sh start|stop|restart|status
 #
 # Settings (environment): QUENMOOR_PG_DIR (data folder parent, default
-# build/pg), QUENMOOR_PG_PORT (default 55432).
+# build/pg), QUENMOOR_PG_PORT (default 55432), QUENMOOR_PG_MAX_CONNECTIONS
+# (default 200; taken when the data folder is made).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +33,7 @@ unix_socket_directories = '$dir'
 fsync = off
 synchronous_commit = off
 full_page_writes = off
-max_connections = 200
+max_connections = ${QUENMOOR_PG_MAX_CONNECTIONS:-200}
 CONF
   fi
 }

@@ -1,6 +1,9 @@
 #include "load/form.h"
 
-#include <QCryptographicHash>
+#include <QHash>
+
+#include <algorithm>
+#include <cstring>
 
 namespace load {
 
@@ -88,16 +91,19 @@ QStringList formValues(const QString& id, quint64 version)
 
 QByteArray photo(const QString& id, quint64 version, int size)
 {
-    // A digest chain: cheap, and no two (id, version) share a byte pattern.
-    QByteArray out;
-    out.reserve(size);
-    QByteArray block = QCryptographicHash::hash((id + QLatin1Char('/') + QString::number(version)).toUtf8(),
-                                                QCryptographicHash::Sha256);
-    while (out.size() < size) {
-        out += block;
-        block = QCryptographicHash::hash(block, QCryptographicHash::Sha256);
+    // splitmix64 from a seed of (id, version): cheap, so that making the
+    // photo costs the simulated applicant next to nothing, and no two
+    // (id, version) share a byte pattern.
+    quint64 state = qHash(id, 0x9e3779b97f4a7c15ULL) ^ (version * 0xbf58476d1ce4e5b9ULL);
+    QByteArray out(size, Qt::Uninitialized);
+    char* p = out.data();
+    for (int at = 0; at < size; at += 8) {
+        quint64 z = (state += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        z ^= z >> 31;
+        std::memcpy(p + at, &z, size_t(std::min(8, size - at)));
     }
-    out.truncate(size);
     return out;
 }
 

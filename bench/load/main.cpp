@@ -199,6 +199,14 @@ bool setUp(const Options& o, const QString& hash)
         "SELECT (110000000000000000 + n)::text, ?, 1 + n %% 3, n FROM generate_series(?::bigint, ?::bigint) AS n "
         "ON CONFLICT DO NOTHING").replace(QStringLiteral("%%"), QStringLiteral("%"));
     const int pgbenchClients = o.pgbench ? o.applicants : 0;
+    // Rows an earlier run left in these ranges start afresh.
+    const QString clear = QStringLiteral("DELETE FROM \"考生\" WHERE \"身份证号码\" >= ? AND \"身份证号码\" < ?");
+    auto range = [](qint64 from, qint64 to) {
+        return db::Params{db::Param::textValue(load::applicantNumber(from)), db::Param::textValue(load::applicantNumber(to))};
+    };
+    if (!o.freshSchema
+        && !(execOwner(db, clear, range(1, 100000000)) && execOwner(db, clear, range(load::kPgbenchApplicants, load::kPgbenchApplicants + 100000000))))
+        return false;
     return execOwner(db, insert,
                      {db::Param::textValue(hash), db::Param::numberValue(QStringLiteral("1")),
                       db::Param::numberValue(QString::number(o.applicants))})

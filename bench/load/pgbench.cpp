@@ -149,7 +149,9 @@ PgbenchResult runPgbench(const Server& server, const QString& folder, const QStr
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PGPASSWORD"), server.password);
-    env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c search_path=") + server.schema);
+    // pgbouncer takes no startup options: the tables of a pooled run are in public.
+    if (server.schema != u"public")
+        env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c search_path=") + server.schema);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("pgbench"), args);

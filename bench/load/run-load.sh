@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The load runs of the README: a PostgreSQL server of its own (room for 1,000
+# connections and pgbench's), pgbouncer in transaction pooling in front of
+# it, quenmoor-load against pgbench for 10, 100 and 1,000 applicants, and
+# 5,000 applicants through pgbouncer. Everything on 127.0.0.1; both servers
+# are stopped at the end.
+#
+#   bench/load/run-load.sh [build folder] [seconds] [rounds]
+#
+# Settings (environment): QUENMOOR_LOAD_PG_PORT (default 55470),
+# QUENMOOR_LOAD_BOUNCER_PORT (default 55471), QUENMOOR_LOAD_SIZES (default
+# "10 100 1000"), QUENMOOR_LOAD_POOLED (default 5000; 0 skips it).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+build=${1:-build/release}
+seconds=${2:-20}
+rounds=${3:-5}
+pg_port=${QUENMOOR_LOAD_PG_PORT:-55470}
+bouncer_port=${QUENMOOR_LOAD_BOUNCER_PORT:-55471}
+sizes=${QUENMOOR_LOAD_SIZES:-10 100 1000}
+pooled=${QUENMOOR_LOAD_POOLED:-5000}
+out=$root/build/load
+mkdir -p "$out"
+
+export QUENMOOR_PG_DIR=$out/pg QUENMOOR_PG_PORT=$pg_port QUENMOOR_PG_MAX_CONNECTIONS=1200
+export PGPASSWORD=quenmoor-test
+bouncer_dir=$out/pgbouncer
+cleanup() {
+  if [ -f "$bouncer_dir/pgbouncer.pid" ]; then
+    kill "$(cat "$bouncer_dir/pgbouncer.pid")" 2>/dev/null || true
+  fi
+  scripts/pg-test-server.sh stop || true
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Every applicant holds a socket, and so does every pgbench client.
+ulimit -n "$(ulimit -Hn)"
+scripts/pg-test-server.sh start
+
+as_user() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+mkdir -p "$bouncer_dir"
+cat >"$bouncer_dir/pgbouncer.ini" <<INI
+[databases]
+quenmoor_test = host=127.0.0.1 port=$pg_port dbname=quenmoor_test
+
+[pgbouncer]
+listen_addr = 127.0.0.1
+listen_port = $bouncer_port
+unix_socket_dir =
+auth_type = scram-sha-256
+auth_file = $bouncer_dir/userlist.txt
+pool_mode = transaction
+default_pool_size = 40
+max_client_conn = 6000
+max_db_connections = 40
+pkt_buf = 65536
+ignore_startup_parameters = extra_float_digits
+logfile = $bouncer_dir/pgbouncer.log
+pidfile = $bouncer_dir/pgbouncer.pid
+INI
+printf '"quenmoor" "quenmoor-test"\n' >"$bouncer_dir/userlist.txt"
+if [ "$(id -u)" -eq 0 ]; then chown -R postgres "$bouncer_dir"; fi
+as_user bash -c "ulimit -n \$(ulimit -Hn); pgbouncer -d '$bouncer_dir/pgbouncer.ini'"
+
+load=$build/bench/load/quenmoor-load
+for n in $sizes; do
+  echo "== $n applicants, direct, $rounds rounds of $seconds s, against pgbench"
+  "$load" --port "$pg_port" --schema public --applicants "$n" --seconds "$seconds" --rounds "$rounds" \
+    --pgbench --json "$out/direct-$n.json"
+done
+if [ "$pooled" -gt 0 ]; then
+  echo "== $pooled applicants through pgbouncer (transaction pooling), against pgbench"
+  "$load" --port "$pg_port" --schema public --pooler-port "$bouncer_port" --odbc-extra "UseServerSidePrepare=0" \
+    --applicants "$pooled" --seconds "$seconds" --rounds "$rounds" --pgbench --json "$out/pooled-$pooled.json"
+fi
