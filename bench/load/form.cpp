@@ -1,7 +1,5 @@
 #include "load/form.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cstring>
 
@@ -94,7 +92,11 @@ QByteArray photo(const QString& id, quint64 version, int size)
     // splitmix64 from a seed of (id, version): cheap, so that making the
     // photo costs the simulated applicant next to nothing, and no two
     // (id, version) share a byte pattern.
-    quint64 state = qHash(id, 0x9e3779b97f4a7c15ULL) ^ (version * 0xbf58476d1ce4e5b9ULL);
+    // FNV-1a of the number: the same in every process (qHash is seeded per process).
+    quint64 state = 0xcbf29ce484222325ULL;
+    for (QChar c : id)
+        state = (state ^ c.unicode()) * 0x100000001b3ULL;
+    state ^= version * 0xbf58476d1ce4e5b9ULL;
     QByteArray out(size, Qt::Uninitialized);
     char* p = out.data();
     for (int at = 0; at < size; at += 8) {

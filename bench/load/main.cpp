@@ -76,6 +76,8 @@ struct Options {
     int restartAt = -1;          // seconds into the first round
     QStringList restartCommand;
     bool pauseAfterUpdate = false;
+    bool keepRows = false;       // leave the applicants' rows as they are
+    quint64 firstVersion = 1;    // of the first submission of every applicant
     QString json;
 };
 
@@ -204,7 +206,7 @@ bool setUp(const Options& o, const QString& hash)
     auto range = [](qint64 from, qint64 to) {
         return db::Params{db::Param::textValue(load::applicantNumber(from)), db::Param::textValue(load::applicantNumber(to))};
     };
-    if (!o.freshSchema
+    if (!o.freshSchema && !o.keepRows
         && !(execOwner(db, clear, range(1, 100000000)) && execOwner(db, clear, range(load::kPgbenchApplicants, load::kPgbenchApplicants + 100000000))))
         return false;
     return execOwner(db, insert,
@@ -282,7 +284,14 @@ RoundResult runRound(Shared& shared, int round, std::atomic<qint64>& registratio
     for (int i = 0; i < n; ++i) {
         threads.emplace_back([&, i] {
             load::Applicant a(shared.applicantString);
-            const bool up = a.connect();
+            // Thousands logging in at once queue at the server (or the
+            // pooler's authentication): outside the timed part, a refused
+            // login tries again for a minute, as an applicant would.
+            bool up = a.connect();
+            for (int attempt = 0; !up && attempt < 120; ++attempt) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                up = a.connect();
+            }
             if (!up)
                 connectFailures.fetch_add(1);
             connected.count_down();
@@ -573,7 +582,8 @@ int usage()
              "       [--schema S (default: a new one, dropped at the end unless --keep)]\n"
              "       [--applicants N] [--seconds S] [--rounds R] [--mix login=2,window=2,submit=4,ticket=1,register=1]\n"
              "       [--photo-kb K] [--think-ms MS] [--race K] [--pgbench] [--pooler-port P] [--odbc-extra \"A=B;...\"]\n"
-             "       [--restart-at S --restart-command \"PROGRAM ARGS\"] [--pause-after-update] [--json FILE] [--keep]\n"
+             "       [--restart-at S --restart-command \"PROGRAM ARGS\"] [--json FILE] [--keep]\n"
+             "       [--pause-after-update] [--keep-rows] [--first-version V] (for fault tests)\n"
              "Talks only to 127.0.0.1.\n";
     return 2;
 }
@@ -620,6 +630,8 @@ bool parse(const QStringList& args, Options* o)
         else if (a == u"--restart-at") ok = number(&o->restartAt);
         else if (a == u"--restart-command") { ok = next(&text); o->restartCommand = text.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
         else if (a == u"--pause-after-update") o->pauseAfterUpdate = true;
+        else if (a == u"--keep-rows") o->keepRows = true;
+        else if (a == u"--first-version") { int v = 0; ok = number(&v) && v > 0; o->firstVersion = quint64(v); }
         else if (a == u"--json") ok = next(&o->json);
         else ok = false;
         if (!ok)
@@ -685,6 +697,8 @@ int main(int argc, char** argv)
         return 1;
 
     std::vector<Known> known(size_t(o.applicants));
+    for (Known& k : known)
+        k.nextVersion = o.firstVersion;
     Shared shared(o, hash, odbcString(o, o.poolerPort > 0 ? o.poolerPort : o.server.port, true), known);
     // Numbers registered during the runs: above every applicant's.
     const qint64 firstRegistration = 300000000000000000LL - 110000000000000000LL + qint64(QRandomGenerator::global()->bounded(1000000)) * 1000000;

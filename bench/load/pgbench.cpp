@@ -197,6 +197,10 @@ PgbenchResult runPgbench(const Server& server, const QString& folder, const QStr
         result.error = QStringLiteral("pgbench reports failed transactions:\n") + result.output;
         return result;
     }
+    if (total <= 0) {
+        result.error = QStringLiteral("pgbench ran no transaction:\n") + result.output;
+        return result;
+    }
     result.totalPerSecond = total;
     result.ok = true;
     return result;

@@ -52,7 +52,7 @@ quenmoor_test = host=127.0.0.1 port=$pg_port dbname=quenmoor_test
 listen_addr = 127.0.0.1
 listen_port = $bouncer_port
 unix_socket_dir =
-auth_type = scram-sha-256
+auth_type = md5
 auth_file = $bouncer_dir/userlist.txt
 pool_mode = transaction
 default_pool_size = 40
