@@ -8,6 +8,8 @@
 //   3  the database connection could not be opened (after "数据库连接失败！")
 //
 // Options and environment:
+//   --version                         prints the version and ends (no window
+//                                     system needed)
 //   --app-dir DIR, QUENMOOR_APP_DIR   the application folder (default: the
 //                                     executable's folder)
 //   QUENMOOR_CONFIG_KEY               the key of the configuration file
@@ -31,6 +33,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -53,6 +56,12 @@ public:
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("quenmoor %s\n", QUENMOOR_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     lookandfeel::apply(app);
     appfolder::initialise(QApplication::arguments());

@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev libfuzzer-14-dev
   fonts-noto-cjk
   sqlite3
+  pgbouncer
+  dpkg-dev debootstrap acl
 )
 
 missing=()
