@@ -70,5 +70,7 @@ BEGIN
            OR (ISNULL(i.[理由], N'x') <> N'' AND (d.[身份证号码] IS NULL
                OR NOT ((i.[理由] IS NULL AND d.[理由] IS NULL) OR CAST(i.[理由] AS VARBINARY(MAX)) = CAST(d.[理由] AS VARBINARY(MAX)))))
     IF @refused = 1
-        THROW 50000, N'permission denied: only the personnel office reviews an application', 1
+    BEGIN
+        ;THROW 50000, N'permission denied: only the personnel office reviews an application', 1
+    END
 END;
