@@ -9,7 +9,9 @@
 #
 # Settings (environment): QUENMOOR_LOAD_PG_PORT (default 55470),
 # QUENMOOR_LOAD_BOUNCER_PORT (default 55471), QUENMOOR_LOAD_SIZES (default
-# "10 100 1000"), QUENMOOR_LOAD_POOLED (default 5000; 0 skips it).
+# "10 100 1000"), QUENMOOR_LOAD_POOLED (default 5000; 0 skips it),
+# QUENMOOR_LOAD_RESTART (default 100 applicants whose server is restarted a
+# third into the run; 0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -20,6 +22,7 @@ pg_port=${QUENMOOR_LOAD_PG_PORT:-55470}
 bouncer_port=${QUENMOOR_LOAD_BOUNCER_PORT:-55471}
 sizes=${QUENMOOR_LOAD_SIZES:-10 100 1000}
 pooled=${QUENMOOR_LOAD_POOLED:-5000}
+restart=${QUENMOOR_LOAD_RESTART:-100}
 out=$root/build/load
 mkdir -p "$out"
 
@@ -59,7 +62,6 @@ default_pool_size = 40
 max_client_conn = 6000
 max_db_connections = 40
 pkt_buf = 65536
-ignore_startup_parameters = extra_float_digits
 logfile = $bouncer_dir/pgbouncer.log
 pidfile = $bouncer_dir/pgbouncer.pid
 INI
@@ -77,4 +79,9 @@ if [ "$pooled" -gt 0 ]; then
   echo "== $pooled applicants through pgbouncer (transaction pooling), against pgbench"
   "$load" --port "$pg_port" --schema public --pooler-port "$bouncer_port" --odbc-extra "UseServerSidePrepare=0" \
     --applicants "$pooled" --seconds "$seconds" --rounds "$rounds" --pgbench --json "$out/pooled-$pooled.json"
+fi
+if [ "$restart" -gt 0 ]; then
+  echo "== $restart applicants, the server restarted (pg_ctl restart -m fast) $((seconds / 3)) s into the run"
+  "$load" --port "$pg_port" --schema public --applicants "$restart" --seconds "$seconds" \
+    --restart-at $((seconds / 3)) --restart-command "$root/scripts/pg-test-server.sh restart" --json "$out/restart-$restart.json"
 fi
