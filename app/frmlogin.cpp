@@ -37,6 +37,9 @@ const QString kPromptNoDatabase = QStringLiteral("提示:无法连接数据库,�
 
 const QString kWelcome = QStringLiteral(",欢迎您:[");
 
+constexpr int kWindowWidth = 4725;
+constexpr int kWindowHeight = 2295;
+
 // A caption label: right-aligned with its right edge at rightTwips, sized to
 // its text.
 void placeCaption(QLabel* label, int rightTwips, int topTwips)
@@ -63,7 +66,7 @@ frmLogin::frmLogin(VBDbOper& dbOper, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("用户登录"));
-    lookandfeel::fixWhiteCentred(this, 4725, 2295);
+    lookandfeel::fixWhiteCentred(this, kWindowWidth, kWindowHeight);
     buildControls();
 }
 
@@ -107,9 +110,15 @@ void frmLogin::buildControls()
 
     Label1 = new QLabel(kPromptEnterNumber, this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twips::rect(120, 1800, 2805, 420));
+    // The longer prompts take two lines. With the Chinese face's tall lines
+    // two of them need more than the label's 420 twips, so the label reaches
+    // down to the window's bottom edge, and its font is made as small as it
+    // must be for every prompt to show whole at the screen's DPI.
+    Label1->setGeometry(twips::rect(120, 1800, 2805, kWindowHeight - 1800));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lookandfeel::fitFontToTexts(Label1, {kPromptEnterNumber, kPromptNewApplicant, kPromptFound, kPromptPassword,
+                                         kPromptMismatch, kPromptRegistrationFailed, kPromptNoDatabase});
     QPalette red = Label1->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label1->setPalette(red);

@@ -2,14 +2,17 @@
 // step; the login window shows only when the start-up completes.
 //
 // Exit statuses:
-//   0  the run ended normally (the last window was closed)
-//   2  the configuration file is missing or does not hold four lines
-//      (after the box "未找到配置文件！")
+//   0  the run ended normally (the last window was closed), or --help or
+//      --version was answered
+//   1  the command line is not understood (the reason on standard error)
+//   2  the configuration file is missing, cannot be read or does not hold
+//      four lines (after the box "未找到配置文件！"; the reason also goes to
+//      standard error)
 //   3  the database connection could not be opened (after "数据库连接失败！")
 //
 // Options and environment:
-//   --version                         prints the version and ends (no window
-//                                     system needed)
+//   --help, --version                 printed on standard output; nothing
+//                                     else runs
 //   --app-dir DIR, QUENMOOR_APP_DIR   the application folder (default: the
 //                                     executable's folder)
 //   QUENMOOR_CONFIG_KEY               the key of the configuration file
@@ -19,11 +22,13 @@
 //                                     the run as soon as the login window is
 //                                     on screen (start-up time measurements)
 
+#include "app/commandline.h"
 #include "app/frmlogin.h"
 #include "app/lookandfeel.h"
 #include "app/startup.h"
 #include "data/vbdboper.h"
 #include "platform/messagebox.h"
+#include "platform/widgets/filedialogs.h"
 #include "platform/widgets/messageboxes.h"
 #include "util/appfolder.h"
 
@@ -33,8 +38,8 @@
 #include <QWindow>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -56,17 +61,21 @@ public:
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("quenmoor %s\n", QUENMOOR_VERSION);
-            return 0;
-        }
+    {
+        // Answered before the QApplication exists, so that they need no
+        // display and start nothing.
+        const QCoreApplication early(argc, argv);
+        if (const std::optional<int> status = commandline::answerHelpOrVersion(QCoreApplication::arguments()))
+            return *status;
     }
     QApplication app(argc, argv);
+    if (const std::optional<int> status = commandline::refuseMalformed(QApplication::arguments()))
+        return *status;
     lookandfeel::apply(app);
     appfolder::initialise(QApplication::arguments());
     if (qEnvironmentVariable("QUENMOOR_MESSAGE_BOXES") != QLatin1String("stderr"))
         platform::widgets::installMessageBoxes();
+    platform::widgets::installFileDialogs();
 
     const startup::Outcome outcome
         = startup::run(appfolder::path(), platform::messageBoxes(), VBDbOper::instance());

@@ -3,6 +3,7 @@
 #include "app/examparams.h"
 #include "app/fieldtext.h"
 #include "data/vbdboper.h"
+#include "platform/accounts.h"
 #include "platform/messagebox.h"
 #include "platform/odbcini.h"
 #include "util/configkey.h"
@@ -11,7 +12,10 @@
 #include "util/vbfile.h"
 #include "util/winpath.h"
 
+#include <QFileInfo>
 #include <QStringList>
+
+#include <cstdio>
 
 #include <exception>
 
@@ -35,6 +39,35 @@ bool readParameter(VBDbOper& dbOper, const QString& name, QString* value)
     return true;
 }
 
+// Why the configuration file gave no four lines, in words for whoever set the
+// deployment up: a file that is there but that this account may not read
+// must not pass for a missing one.
+QString configurationProblem(const QString& file, qsizetype lines)
+{
+    const QFileInfo info(winpath::toNative(file));
+    const QString path = info.absoluteFilePath();
+    if (info.isDir())
+        return QStringLiteral("%1 is a folder, not the configuration file").arg(path);
+    if (!info.exists()) {
+        // A folder above that this account may not look into hides the file.
+        for (QFileInfo above(info.absolutePath()); !above.isRoot(); above = QFileInfo(above.absolutePath())) {
+            if (!above.exists())
+                continue;
+            if (above.isDir() && !above.isExecutable())
+                return QStringLiteral("the account %1 may not look into %2, which holds %3")
+                    .arg(platform::currentAccountName(), above.absoluteFilePath(), path);
+            break;
+        }
+        return QStringLiteral("%1 does not exist").arg(path);
+    }
+    if (!info.isReadable())
+        return QStringLiteral("%1 is there, but the account %2 may not read it (its owner is %3); "
+                              "quenmoor-admin write-config --owner gives the file to the account that runs the client")
+            .arg(path, platform::currentAccountName(), info.owner().isEmpty() ? QString::number(info.ownerId())
+                                                                              : info.owner());
+    return QStringLiteral("%1 holds %2 lines, not 4").arg(path).arg(lines);
+}
+
 } // namespace
 
 Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& dbOper)
@@ -45,8 +78,11 @@ Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& d
         platform::showMessage(text, {}, platform::MessageIcon::None, platform::MessageButtons::Ok);
     });
 
-    const QStringList lines = VBFile::instance().InputText(appFolder + QStringLiteral("\\Model\\Config.ini"));
+    const QString configFile = appFolder + QStringLiteral("\\Model\\Config.ini");
+    const QStringList lines = VBFile::instance().InputText(configFile);
     if (lines.size() != 4) {
+        std::fprintf(stderr, "quenmoor: %s\n", qUtf8Printable(configurationProblem(configFile, lines.size())));
+        std::fflush(stderr);
         boxes.show(QStringLiteral("未找到配置文件！"), kTitle, platform::MessageIcon::Information,
                    platform::MessageButtons::Ok);
         return Outcome::MissingConfiguration;

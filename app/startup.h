@@ -20,8 +20,11 @@ enum class Outcome {
 };
 
 // Runs the start-up for the application folder (system form, no trailing
-// backslash) on dbOper, showing its two stop boxes through boxes. On Ready the
-// examination parameters are set; on a stop nothing after the box has run.
+// backslash) on dbOper, showing its two stop boxes through boxes. When the
+// configuration file gives no four lines, standard error also says why (not
+// there, not readable by this account, a folder, the wrong number of lines).
+// On Ready the examination parameters are set; on a stop nothing after the
+// box has run.
 Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& dbOper);
 
 // The process exit status for an outcome: 0 for Ready, and a distinct

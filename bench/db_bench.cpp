@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kRows = 10000;
 
+QString nameOf(int i) { return QStringLiteral("考生%1").arg(i); }
+
 struct Target {
     QString odbc;        // ODBC connection string
     QString qtDriver;    // QSQLITE or QODBC
@@ -47,7 +49,7 @@ void fill(const QString& odbc, bool pg)
     for (int i = 0; i < kRows; ++i) {
         db.Query(QStringLiteral("insert into bench_rows values (?, ?, ?, ?)"), nullptr, true,
                  {db::Param::textValue(QStringLiteral("%1").arg(i, 18, 10, QLatin1Char('0'))),
-                  db::Param::textValue(QStringLiteral("考生%1").arg(i)), db::Param::numberValue(QString::number(i)),
+                  db::Param::textValue(nameOf(i)), db::Param::numberValue(QString::number(i)),
                   db::Param::textValue(QStringLiteral("备注 note %1").arg(i))});
     }
     db.Connection().execute(QStringLiteral("commit"));
@@ -81,6 +83,24 @@ const Target* target(int engine) { return engine == 0 ? sqlite() : postgres(); }
 
 QString keyOf(int i) { return QStringLiteral("%1").arg(i, 18, 10, QLatin1Char('0')); }
 
+// Every variant checks what it read: all cells of all rows, or the name of
+// the row it looked up.
+bool allRead(benchmark::State& state, const std::vector<QString>& values)
+{
+    if (values.size() == size_t(kRows) * 4 && !values[1].isEmpty())
+        return true;
+    state.SkipWithError("the rows read are not the rows of the table");
+    return false;
+}
+
+bool named(benchmark::State& state, const QString& name, int i)
+{
+    if (name == nameOf(i))
+        return true;
+    state.SkipWithError("the keyed look-up found another row");
+    return false;
+}
+
 // ---- through VBDbOper ----
 
 void BM_VBDbOper_AllRows(benchmark::State& state)
@@ -98,6 +118,8 @@ void BM_VBDbOper_AllRows(benchmark::State& state)
         for (; !rs.eof(); rs.moveNext())
             for (int c = 0; c < 4; ++c)
                 values.push_back(rs.field(c).value().toString());
+        if (!allRead(state, values))
+            break;
         benchmark::DoNotOptimize(values);
     }
 }
@@ -112,9 +134,11 @@ void BM_VBDbOper_KeyedRow(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         db::Recordset rs;
-        db.Query(QStringLiteral("select * from bench_rows where id = ?"), &rs, false,
-                 {db::Param::textValue(keyOf(i++ % kRows))});
-        QString name = rs.field(1).value().toString();
+        const int k = i++ % kRows;
+        db.Query(QStringLiteral("select * from bench_rows where id = ?"), &rs, false, {db::Param::textValue(keyOf(k))});
+        QString name = rs.eof() ? QString() : rs.field(1).value().toString();
+        if (!named(state, name, k))
+            break;
         benchmark::DoNotOptimize(name);
     }
 }
@@ -170,6 +194,8 @@ void BM_RawOdbc_AllRows(benchmark::State& state)
         values.reserve(kRows * 4);
         readRows(st, values);
         SQLFreeHandle(SQL_HANDLE_STMT, st);
+        if (!allRead(state, values))
+            break;
         benchmark::DoNotOptimize(values);
     }
 }
@@ -184,13 +210,16 @@ void BM_RawOdbc_KeyedRow(benchmark::State& state)
     for (auto _ : state) {
         SQLHSTMT st;
         SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc, &st);
-        QByteArray key = keyOf(i++ % kRows).toUtf8();
+        const int k = i++ % kRows;
+        QByteArray key = keyOf(k).toUtf8();
         SQLLEN len = key.size();
         SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, SQLULEN(key.size()), 0, key.data(), len, &len);
         SQLExecDirectA(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>("select * from bench_rows where id = ?")), SQL_NTS);
         std::vector<QString> values;
         readRows(st, values);
         SQLFreeHandle(SQL_HANDLE_STMT, st);
+        if (!named(state, values.size() > 1 ? values[1] : QString(), k))
+            break;
         benchmark::DoNotOptimize(values);
     }
 }
@@ -220,6 +249,8 @@ void BM_QtSql_AllRows(benchmark::State& state)
         while (q.next())
             for (int c = 0; c < 4; ++c)
                 values.push_back(q.value(c).toString());
+        if (!allRead(state, values))
+            break;
         benchmark::DoNotOptimize(values);
     }
 }
@@ -235,11 +266,14 @@ void BM_QtSql_KeyedRow(benchmark::State& state)
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("select * from bench_rows where id = ?"));
-        q.addBindValue(keyOf(i++ % kRows));
+        const int k = i++ % kRows;
+        q.addBindValue(keyOf(k));
         q.exec();
         QString name;
         if (q.next())
             name = q.value(1).toString();
+        if (!named(state, name, k))
+            break;
         benchmark::DoNotOptimize(name);
     }
 }

@@ -81,6 +81,7 @@ bool VBDbOper::OpenDataBase(const QString& ConnectionString, bool Prompt, bool L
         m_state = true;
         return true;
     } catch (const db::Error& e) {
+        m_lastError = e.description();
         if (Prompt)
             ShowError(e.description());
         m_state = false;
@@ -130,6 +131,12 @@ void VBDbOper::CloseDataBase()
 
 bool VBDbOper::Query(const QString& s, db::Recordset* myRs, bool Prompt, const db::Params& Params)
 {
+    return QueryRows(s, myRs, Prompt, Params, db::Recordset::BinaryValues::Read);
+}
+
+bool VBDbOper::QueryRows(const QString& s, db::Recordset* myRs, bool Prompt, const db::Params& Params,
+                         db::Recordset::BinaryValues binaryValues)
+{
     if (!OpenDataBase(QString(), Prompt, false))
         return false;
     const QString lowered = s.toLower();
@@ -142,9 +149,10 @@ bool VBDbOper::Query(const QString& s, db::Recordset* myRs, bool Prompt, const d
         db::Recordset fresh;
         if (myRs)
             *myRs = fresh;
-        fresh.open(m_connection, rowSource(s, lowered), Params);
+        fresh.open(m_connection, rowSource(s, lowered), Params, binaryValues);
         return true;
     } catch (const db::Error& e) {
+        m_lastError = e.description();
         if (Prompt)
             ShowError(e.description());
         return false;
@@ -166,6 +174,7 @@ std::optional<db::Recordset> VBDbOper::QueryR(const QString& s, bool Prompt, con
         rs.open(m_connection, rowSource(s, lowered), Params);
         return rs;
     } catch (const db::Error& e) {
+        m_lastError = e.description();
         if (Prompt)
             ShowError(e.description());
         return std::nullopt;

@@ -1,5 +1,8 @@
 #include "platform/connection_p.h"
 
+#include <QFileInfo>
+#include <QStringList>
+
 namespace db {
 
 Error::Error(Kind kind, QString description, QString sqlState, int nativeCode)
@@ -112,18 +115,36 @@ void Connection::setConnectionString(const QString& s) { d->connectionString = s
 QString Connection::connectionString() const { return d->connectionString; }
 void Connection::setConnectionTimeout(int seconds) { d->timeout = seconds; }
 int Connection::connectionTimeout() const { return d->timeout; }
+int Connection::queryTimeout() const { return d->connected ? d->queryTimeout : queryTimeoutSetting(); }
 
 void ConnectionPrivate::markLost() noexcept
 {
     dbc.reset();
     connected = false;
-    if (transaction)
+    if (inTransaction)
         transactionLost = true;
+}
+
+int queryTimeoutSetting()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("QUENMOOR_QUERY_TIMEOUT", &ok);
+    return ok && seconds >= 0 ? seconds : 30;
+}
+
+Error ConnectionPrivate::statementTimedOut(const Error& e) const
+{
+    return Error(Error::Kind::ConnectionLost,
+                 QStringLiteral("The server did not answer within %1 seconds; the statement was given up and the connection closed.\n%2")
+                     .arg(queryTimeout)
+                     .arg(e.description()),
+                 QStringLiteral("HYT00"), e.nativeCode());
 }
 
 void ConnectionPrivate::open()
 {
     markLost();
+    queryTimeout = queryTimeoutSetting();
     const odbc::OdbcTarget target = odbc::translateConnectionString(connectionString);
     SQLHDBC raw = SQL_NULL_HDBC;
     odbc::check(SQLAllocHandle(SQL_HANDLE_DBC, odbc::environment(), &raw), SQL_HANDLE_ENV,
@@ -133,18 +154,71 @@ void ConnectionPrivate::open()
         SQLSetConnectAttr(raw, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeout)), 0);
         SQLSetConnectAttr(raw, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeout)), 0);
     }
-    QByteArray s = target.odbcString.toUtf8();
-    SQLCHAR out[1024];
-    SQLSMALLINT outLen = 0;
-    const SQLRETURN rc = SQLDriverConnectA(raw, nullptr, reinterpret_cast<SQLCHAR*>(s.data()), SQLSMALLINT(s.size()),
-                                           out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
-    if (!odbc::succeeded(rc)) {
-        Error e = odbc::makeError(SQL_HANDLE_DBC, raw, "Opening the connection", target.secret);
-        throw Error(Error::Kind::Driver, e.description(), e.sqlState(), e.nativeCode());
+
+    // The sockets that appear while connecting are the driver's link to the
+    // server: cut when the open outlives its time-out, watched afterwards.
+    const odbc::Sockets before = odbc::openSockets();
+    SQLRETURN rc = SQL_ERROR;
+    bool timedOut = false;
+    {
+        std::optional<odbc::Deadline> deadline;
+        if (timeout > 0)
+            deadline.emplace(std::chrono::seconds(timeout) + kDeadlineGrace,
+                             [before] { return odbc::socketsOpenedSince(before); });
+        if (target.dataSource.isEmpty()) {
+            QByteArray s = target.odbcString.toUtf8();
+            SQLCHAR out[1024];
+            SQLSMALLINT outLen = 0;
+            rc = SQLDriverConnectA(raw, nullptr, reinterpret_cast<SQLCHAR*>(s.data()), SQLSMALLINT(s.size()), out,
+                                   sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
+        } else {
+            // User and password go to the driver as they are, outside any
+            // connection string; everything else is the data source's. They
+            // go as UTF-16: FreeTDS reads the 8-bit form of a login as
+            // Latin-1 whatever the data source's character set.
+            const odbc::PrivateDataSource source(target.dataSource);
+            QString name = QString::fromLatin1(source.name());
+            QString user = target.user;
+            QString password = target.password;
+            auto wide = [](QString& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); };
+            rc = SQLConnectW(raw, wide(name), SQLSMALLINT(name.size()), wide(user), SQLSMALLINT(user.size()),
+                             wide(password), SQLSMALLINT(password.size()));
+        }
+        timedOut = deadline && deadline->fired();
+    }
+    if (!odbc::succeeded(rc) || timedOut) {
+        const Error e = odbc::succeeded(rc) ? Error(Error::Kind::Driver, QString())
+                                            : odbc::makeError(SQL_HANDLE_DBC, raw, "Opening the connection", target.secret);
+        QStringList lines;
+        if (timedOut)
+            lines << QStringLiteral("The server did not answer within %1 seconds.").arg(timeout);
+        if (!target.sqliteFile.isEmpty() && !QFileInfo(target.sqliteFile).isFile())
+            lines << QStringLiteral("The database file %1 does not exist.").arg(target.sqliteFile);
+        if (!e.description().isEmpty())
+            lines << e.description();
+        throw Error(Error::Kind::Driver, lines.join(QLatin1Char('\n')), timedOut ? QStringLiteral("HYT00") : e.sqlState(),
+                    e.nativeCode());
     }
     dbc = std::move(h);
     connected = true;
+    sockets = odbc::socketsOpenedSince(before);
     engine = detectEngine();
+    if (engine == Engine::SQLite)
+        proveSQLiteDatabase();
+}
+
+void ConnectionPrivate::proveSQLiteDatabase()
+{
+    // SQLite opens any file and finds out only at the first statement that
+    // it holds no database.
+    try {
+        odbc::run(dbc.get(), QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, true, false, queryTimeout);
+    } catch (const Error& e) {
+        markLost();
+        throw Error(Error::Kind::Driver,
+                    QStringLiteral("The database cannot be read; the file is not a SQLite database.\n%1").arg(e.description()),
+                    e.sqlState(), e.nativeCode());
+    }
 }
 
 Engine ConnectionPrivate::detectEngine() const
@@ -193,10 +267,12 @@ QString Connection::quoteIdentifier(const QString& name) const
 
 qint64 Connection::statementsSent() const { return d->statementsSent; }
 
-odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, bool fetch)
+odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, bool fetch,
+                                   odbc::BinaryValues binaryValues)
 {
     const bool namesDecideTypes = engine == Engine::SQLite || engine == Engine::Unknown || engine == Engine::Access;
-    return withConnection([&](SQLHDBC h) { return odbc::run(h, sql, params, fetch, namesDecideTypes); });
+    return withConnection(
+        [&](SQLHDBC h) { return odbc::run(h, sql, params, fetch, namesDecideTypes, queryTimeout, binaryValues); });
 }
 
 void Connection::execute(const QString& sql, const Params& params)

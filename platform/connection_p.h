@@ -2,23 +2,42 @@
 // Private to the data access layer: the state behind a Connection.
 
 #include "platform/db.h"
+#include "platform/deadline_p.h"
 #include "platform/statement_p.h"
 
+#include <chrono>
+#include <optional>
+
 namespace db {
+
+// How long past its own time-out a driver call may still wait before its
+// connection is cut: drivers that keep their time-outs end the call first,
+// with their own description.
+constexpr std::chrono::seconds kDeadlineGrace{3};
+
+// The query time-out of every statement: QUENMOOR_QUERY_TIMEOUT seconds
+// (0 for none), 30 when the setting is absent or not a whole number.
+int queryTimeoutSetting();
 
 struct ConnectionPrivate {
     QString connectionString;
     int timeout = 15;
+    int queryTimeout = 30;
     odbc::Handle dbc;
     bool connected = false;
     Engine engine = Engine::Unknown;
     qint64 statementsSent = 0;
-    bool transaction = false;     // between beginTransaction and commit/rollback
-    bool transactionLost = false; // the link of that transaction is gone
+    bool inTransaction = false;
+    // The link the open transaction began on is gone: the rest of the
+    // transaction must not run, one statement at a time, on a new one.
+    bool transactionLost = false;
+    // The sockets the driver opened to reach the server.
+    odbc::Sockets sockets;
 
     void open();          // throws Error
     void markLost() noexcept;
     Engine detectEngine() const;
+    void proveSQLiteDatabase(); // throws Error
 
     // Runs work on the open connection. A link failure marks the connection
     // not open; when the server cannot have received the statement (it had
@@ -30,36 +49,54 @@ struct ConnectionPrivate {
         if (!connected)
             throw Error(Error::Kind::Usage, QStringLiteral("The connection is not open."), QStringLiteral("08003"));
         if (transactionLost)
-            throw Error(Error::Kind::NotSent, QStringLiteral("The transaction was lost with the link to the server."),
-                        QStringLiteral("08007"));
+            throw Error(Error::Kind::ConnectionLost,
+                        QStringLiteral("The connection was lost during the transaction; none of its work was kept."),
+                        QStringLiteral("08S01"));
         try {
-            ++statementsSent;
-            return work(dbc.get());
+            return attempt(work);
         } catch (const Error& e) {
-            // A new link carries no part of the transaction: nothing is retried.
-            if (transaction && (e.kind() == Error::Kind::NotSent || e.kind() == Error::Kind::ConnectionLost)) {
-                markLost();
-                throw;
-            }
-            if (e.kind() == Error::Kind::NotSent) {
+            // A new session would run the rest of a transaction on its own.
+            if (e.kind() == Error::Kind::NotSent && !inTransaction) {
                 markLost();
                 open();
-                ++statementsSent;
                 try {
-                    return work(dbc.get());
+                    return attempt(work);
                 } catch (const Error& again) {
                     if (again.kind() == Error::Kind::NotSent || again.kind() == Error::Kind::ConnectionLost)
                         markLost();
                     throw;
                 }
             }
-            if (e.kind() == Error::Kind::ConnectionLost)
+            if (e.kind() == Error::Kind::ConnectionLost || e.kind() == Error::Kind::NotSent)
                 markLost();
             throw;
         }
     }
 
-    odbc::Result run(const QString& sql, const Params& params, bool fetch);
+    // One try of work, under the query time-out: a server that does not
+    // answer in time loses the connection, and the work fails.
+    template <typename Work>
+    auto attempt(Work& work) -> decltype(work(SQLHDBC{}))
+    {
+        ++statementsSent;
+        std::optional<odbc::Deadline> deadline;
+        if (queryTimeout > 0 && !sockets.empty())
+            deadline.emplace(std::chrono::seconds(queryTimeout) + kDeadlineGrace, [s = sockets] { return s; });
+        try {
+            auto result = work(dbc.get());
+            if (deadline && deadline->fired())
+                markLost(); // the answer came as the link was cut
+            return result;
+        } catch (const Error& e) {
+            if (deadline && deadline->fired())
+                throw statementTimedOut(e);
+            throw;
+        }
+    }
+    Error statementTimedOut(const Error& e) const;
+
+    odbc::Result run(const QString& sql, const Params& params, bool fetch,
+                     odbc::BinaryValues binaryValues = odbc::BinaryValues::Read);
 };
 
 } // namespace db

@@ -102,6 +102,10 @@ public:
     QString connectionString() const;
     void setConnectionTimeout(int seconds);
     int connectionTimeout() const;
+    // Seconds a statement may wait for the server before it fails and the
+    // connection is closed (0: no limit). Taken from QUENMOOR_QUERY_TIMEOUT
+    // at every open, 30 when that is not set.
+    int queryTimeout() const;
 
     void open();   // throws Error
     void close() noexcept;
@@ -120,14 +124,12 @@ public:
     // made (opens not counted). Benchmarks and tests read it.
     qint64 statementsSent() const;
 
-    // Between beginTransaction and commit or rollback the statements of this
-    // connection make one unit: the server keeps all of them or none. A link
-    // lost meanwhile takes the unit with it: no statement is sent again on a
-    // new link, every statement after it fails, and so does commit; rollback
-    // then only ends the unit. A commit that fails with a lost link may or may
-    // not have been kept by the server. throws Error
-    void beginTransaction();
-    void commit();
+    // Transactions. Between beginTransaction and commit or rollback every
+    // statement on this connection belongs to one transaction. A link lost
+    // meanwhile is not opened again behind the caller's back: the statement
+    // fails, the server drops what it had received, and commit reports it.
+    void beginTransaction();        // throws Error
+    void commit();                  // throws Error; the transaction is over either way
     void rollback() noexcept;
     bool inTransaction() const;
 
@@ -136,7 +138,8 @@ private:
     std::unique_ptr<ConnectionPrivate> d;
 };
 
-// One column of a recordset's current row.
+// One column of a recordset's current row. A field made before its recordset
+// was closed or opened again fails every call with an Error.
 class Field {
 public:
     QString name() const;
@@ -145,7 +148,10 @@ public:
     qint64 actualSize() const;     // bytes of the current value; throws at end of data
     bool isNull() const;           // throws at end of data
     QVariant value() const;        // null QVariant for null; throws at end of data
-    QByteArray getChunk(qint64 size) const; // whole content when size >= actual size
+    // The next size bytes of the value, after those earlier reads of this
+    // row's value returned: the whole content for a first read of at least
+    // the actual size, nothing once everything was read.
+    QByteArray getChunk(qint64 size) const;
     // The first append after a read (or after moving) replaces the content,
     // later ones add to it. Written back by Recordset::update().
     void appendChunk(const QByteArray& bytes);
@@ -153,24 +159,37 @@ public:
 
 private:
     friend class Recordset;
-    Field(std::shared_ptr<RecordsetData> data, int index);
+    Field(std::shared_ptr<RecordsetData> data, int index, quint64 generation);
     std::shared_ptr<RecordsetData> d;
     int m_index;
+    quint64 m_generation;
 };
 
 // Rows of a query, every one fetched when it opens. A default-made recordset
 // is not open (state 0). Copies share the same rows, as object variables do.
 class Recordset {
 public:
+    // Whether open reads the values of binary columns. LeaveUnread serves a
+    // caller that only writes them (storing a photo over the one stored): a
+    // value left unread is a failure to read until it is written with
+    // appendChunk or setValue.
+    enum class BinaryValues { Read, LeaveUnread };
+
     Recordset();
     int state() const;   // 1 open, 0 not
-    void open(Connection& connection, const QString& source, const Params& params = {}); // throws Error
+    void open(Connection& connection, const QString& source, const Params& params = {},
+              BinaryValues binaryValues = BinaryValues::Read); // throws Error
     void close() noexcept;
 
     bool eof() const;
     void moveNext();
     void moveFirst();
     qint64 recordCount() const;
+
+    // The value of a column in any row (both from 0), as Field::value() gives
+    // it for that row, without moving the current row. Grids read their cells
+    // this way. Changes not yet written back by update() are not seen. throws Error
+    QVariant valueAt(qint64 row, int column) const;
 
     int fieldCount() const;
     bool hasField(const QString& name) const;
@@ -184,6 +203,11 @@ public:
     void update();
 
     // Open the tables schema rowset of a connection: TABLE_NAME, TABLE_TYPE, ...
+    // TABLE_TYPE speaks the vocabulary of OLE DB's tables rowset: "TABLE" and
+    // "VIEW" are the user's own tables and views, the engine's catalogue comes
+    // as "SYSTEM TABLE" or "SYSTEM VIEW", whatever the driver called them.
+    // On PostgreSQL only the schemas of the session's search path are listed:
+    // the tables the connection reaches by their bare names.
     void openTablesSchema(Connection& connection); // throws Error
 
 private:

@@ -5,6 +5,7 @@
 // read and written by platform/pictures.h.
 
 #include <QImage>
+#include <QString>
 
 namespace platform {
 
@@ -20,6 +21,10 @@ public:
         const QImage p = picture();
         return p.width() > 0 && p.height() > 0;
     }
+    // Shows the picture of a file (a native path). A file that is not a
+    // picture, or one too large, leaves the box as it was; the result is then
+    // false and *error says why.
+    bool loadPicture(const QString& nativePath, QString* error = nullptr);
 };
 
 } // namespace platform

@@ -6,7 +6,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace db::odbc {
 
@@ -157,16 +159,31 @@ QStringList registeredDataSources()
     return out;
 }
 
-QString quoteValue(const QString& value)
+Attributes dataSourceAttributes(const QString& dataSource)
 {
-    // Plain values go as they are: not every driver strips braces from every
-    // attribute (psqlODBC keeps them on the user name).
-    static const QRegularExpression plain(QStringLiteral("^[^;{}=\\s]*$"));
-    if (plain.match(value).hasMatch())
-        return value;
-    QString v = value;
-    v.replace(QLatin1Char('}'), QLatin1String("}}"));
-    return QLatin1Char('{') + v + QLatin1Char('}');
+    Attributes out;
+    const QByteArray section = dataSource.toUtf8();
+    // Without an entry name the driver manager lists the section's keys,
+    // each ended by a zero byte.
+    std::vector<char> keys(65536);
+    const int n = SQLGetPrivateProfileString(section.constData(), nullptr, "", keys.data(), int(keys.size()), "odbc.ini");
+    if (n <= 0)
+        return out;
+    const char* p = keys.data();
+    const char* end = keys.data() + std::min<size_t>(size_t(n), keys.size());
+    while (p < end && *p) {
+        const QByteArray key(p);
+        p += key.size() + 1;
+        std::vector<char> value(4096);
+        SQLGetPrivateProfileString(section.constData(), key.constData(), "", value.data(), int(value.size()), "odbc.ini");
+        out.append({QString::fromUtf8(key), QString::fromUtf8(value.data())});
+    }
+    return out;
+}
+
+DriverCatalog driverManagerCatalog()
+{
+    return {registeredDrivers, registeredDataSources, dataSourceAttributes};
 }
 
 namespace {
@@ -185,9 +202,9 @@ QHash<QString, QString> parseOleDb(const QString& s)
     return out;
 }
 
-QString findDriver(const QStringList& wanted)
+QString findDriver(const DriverCatalog& catalog, const QStringList& wanted)
 {
-    const QStringList drivers = registeredDrivers();
+    const QStringList drivers = catalog.drivers();
     for (const QString& w : wanted) {
         for (const QString& d : drivers) {
             if (d.contains(w, Qt::CaseInsensitive))
@@ -210,123 +227,220 @@ QString sqlServerDriver()
     return setting.isEmpty() ? QStringLiteral("FreeTDS") : setting;
 }
 
-// The driver a data source is set up for (from odbc.ini).
-QString dataSourceDriver(const QString& dsn)
+// What the driver manager's odbc.ini can hold: one line a value, blanks at
+// either end dropped, lines of at most about a thousand bytes.
+void checkAttribute(const QString& key, const QString& value)
 {
-    char buf[512] = {};
-    const QByteArray name = dsn.toUtf8();
-    SQLGetPrivateProfileString(name.constData(), "Driver", "", buf, sizeof buf, "odbc.ini");
-    return QString::fromUtf8(buf);
+    auto refuse = [&](const char* why) {
+        return Error(Error::Kind::Usage,
+                     QStringLiteral("The connection's %1 cannot be handed to the ODBC driver unaltered: %2.")
+                         .arg(key, QLatin1String(why)));
+    };
+    for (const QChar c : value) {
+        if (c == u'\r' || c == u'\n' || c == QChar(0))
+            throw refuse("it holds a line break or the character U+0000");
+    }
+    if (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()))
+        throw refuse("it begins or ends with a blank");
+    if (value.toUtf8().size() > 1000)
+        throw refuse("it is longer than 1,000 bytes");
 }
 
-OdbcTarget sqlServer(const QHash<QString, QString>& a)
+// SQLConnect takes user and password as counted texts of at most 32,767 bytes.
+void checkLogin(const QString& what, const QString& value)
+{
+    if (value.contains(QChar(0)))
+        throw Error(Error::Kind::Usage,
+                    QStringLiteral("The %1 holds the character U+0000, which no driver can be given.").arg(what));
+    if (value.toUtf8().size() > 32767)
+        throw Error(Error::Kind::Usage, QStringLiteral("The %1 is longer than 32,767 bytes.").arg(what));
+}
+
+void set(Attributes& a, const QString& key, const QString& value)
+{
+    for (auto& [k, v] : a) {
+        if (k.compare(key, Qt::CaseInsensitive) == 0) {
+            v = value;
+            return;
+        }
+    }
+    a.append({key, value});
+}
+
+QString get(const Attributes& a, const QString& key)
+{
+    for (const auto& [k, v] : a) {
+        if (k.compare(key, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return {};
+}
+
+bool has(const Attributes& a, const QString& key)
+{
+    for (const auto& kv : a) {
+        if (kv.first.compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// FreeTDS left to choose its protocol version falls back, when the server
+// does not answer, to the Sybase login, which waits without end; a fixed
+// version makes its login time-out hold. SQL Server answers a newer client
+// with the version it speaks.
+constexpr const char* kTdsVersion = "7.4";
+
+OdbcTarget finish(OdbcTarget t)
+{
+    for (const auto& [key, value] : t.dataSource) {
+        checkAttribute(key, value);
+        static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_ .:-]*$"));
+        if (!name.match(key).hasMatch() || key.back() == u' ')
+            throw Error(Error::Kind::Usage, QStringLiteral("The connection attribute name \"%1\" cannot be handed to the ODBC driver.").arg(key.left(64)));
+    }
+    checkLogin(QStringLiteral("login name"), t.user);
+    checkLogin(QStringLiteral("password"), t.password);
+    t.secret = t.password;
+    return t;
+}
+
+OdbcTarget sqlServer(const QHash<QString, QString>& a, const DriverCatalog& catalog)
 {
     const QString server = a.value(QStringLiteral("data source"));
-    const QString user = a.value(QStringLiteral("user id"));
-    const QString password = a.value(QStringLiteral("password"));
-    const QString catalog = a.value(QStringLiteral("initial catalog"));
-    QString s;
-    if (registeredDataSources().contains(server, Qt::CaseInsensitive)) {
-        // The driver manager looks a data source up by its bare name (it is one
-        // the driver manager listed, so it holds no separator).
-        s = QStringLiteral("DSN=%1;UID=%2;PWD=%3;").arg(server, quoteValue(user), quoteValue(password));
-        if (!catalog.isEmpty())
-            s += QStringLiteral("DATABASE=%1;").arg(quoteValue(catalog));
-        // psqlODBC hands flags over as the characters 1 and 0 unless told
-        // otherwise; the system reads and writes them as flags.
-        if (dataSourceDriver(server).contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
-            s += QStringLiteral("BoolsAsChar=0;");
-    } else {
-        // "host,port" is SQL Server's way of naming a port.
-        QString host = server;
-        QString port;
-        const int comma = server.lastIndexOf(QLatin1Char(','));
-        if (comma > 0) {
-            host = server.left(comma).trimmed();
-            port = server.mid(comma + 1).trimmed();
+    const QString catalogue = a.value(QStringLiteral("initial catalog"));
+    OdbcTarget t;
+    t.user = a.value(QStringLiteral("user id"));
+    t.password = a.value(QStringLiteral("password"));
+    if (!server.isEmpty() && catalog.dataSources().contains(server, Qt::CaseInsensitive)) {
+        // The server names a data source of the driver manager: its
+        // attributes are taken over, with the catalogue as database.
+        t.dataSource = catalog.attributes(server);
+        if (!catalogue.isEmpty())
+            set(t.dataSource, QStringLiteral("Database"), catalogue);
+        const QString driver = get(t.dataSource, QStringLiteral("Driver"));
+        if (driver.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) || driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive)) {
+            // psqlODBC hands flags over as the characters 1 and 0 unless told
+            // otherwise; the system reads and writes them as flags.
+            set(t.dataSource, QStringLiteral("BoolsAsChar"), QStringLiteral("0"));
+        } else if (driver.contains(QLatin1String("SQLite"), Qt::CaseInsensitive)) {
+            // A database file that is gone must make the open fail, not be
+            // made anew and empty.
+            set(t.dataSource, QStringLiteral("NoCreat"), QStringLiteral("1"));
+            t.sqliteFile = get(t.dataSource, QStringLiteral("Database"));
+        } else if (driver.contains(QLatin1String("TDS"), Qt::CaseInsensitive) && !has(t.dataSource, QStringLiteral("TDS_Version"))) {
+            set(t.dataSource, QStringLiteral("TDS_Version"), QLatin1String(kTdsVersion));
         }
-        s = QStringLiteral("DRIVER={%1};SERVER=%2;").arg(sqlServerDriver(), quoteValue(host));
-        if (!port.isEmpty())
-            s += QStringLiteral("PORT=%1;").arg(quoteValue(port));
-        s += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;ClientCharset=UTF-8;")
-                 .arg(quoteValue(catalog), quoteValue(user), quoteValue(password));
+        return finish(t);
     }
-    return {s, password};
+    // "host,port" is SQL Server's way of naming a port.
+    QString host = server;
+    QString port;
+    const int comma = server.lastIndexOf(QLatin1Char(','));
+    if (comma > 0) {
+        host = server.left(comma).trimmed();
+        port = server.mid(comma + 1).trimmed();
+    }
+    t.dataSource = {{QStringLiteral("Driver"), sqlServerDriver()}, {QStringLiteral("Server"), host}};
+    if (!port.isEmpty())
+        t.dataSource.append({QStringLiteral("Port"), port});
+    if (!catalogue.isEmpty())
+        t.dataSource.append({QStringLiteral("Database"), catalogue});
+    t.dataSource.append({QStringLiteral("ClientCharset"), QStringLiteral("UTF-8")});
+    t.dataSource.append({QStringLiteral("TDS_Version"), QLatin1String(kTdsVersion)});
+    return finish(t);
 }
-
-} // namespace
-
-namespace {
 
 // The system builds its SQL Server string in one fixed shape, password first.
 // Reading it by that shape keeps a password or user name that holds ';' whole.
+// Where a value itself holds one of the shape's pieces, each value reaches as
+// far as it can, the password first (as a greedy pattern would take them).
+// Plain searching, as a pattern would refuse a text that is no valid UTF-16.
 bool parseSqlServerShape(const QString& s, QHash<QString, QString>* out)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^Provider=SQLOLEDB\\.1;Password=(.*);Persist Security Info=True;User ID=(.*);Initial Catalog=(.*);Data Source=(.*)$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = re.match(s);
-    if (!m.hasMatch())
+    const QString head = QStringLiteral("Provider=SQLOLEDB.1;Password=");
+    const QString user = QStringLiteral(";Persist Security Info=True;User ID=");
+    const QString catalog = QStringLiteral(";Initial Catalog=");
+    const QString server = QStringLiteral(";Data Source=");
+    if (!s.startsWith(head))
         return false;
-    out->insert(QStringLiteral("provider"), QStringLiteral("SQLOLEDB.1"));
-    out->insert(QStringLiteral("password"), m.captured(1));
-    out->insert(QStringLiteral("user id"), m.captured(2));
-    out->insert(QStringLiteral("initial catalog"), m.captured(3));
-    out->insert(QStringLiteral("data source"), m.captured(4));
-    return true;
+    const qsizetype from = head.size();
+    for (qsizetype u = s.lastIndexOf(user); u >= from; u = u > from ? s.lastIndexOf(user, u - 1) : -1) {
+        const qsizetype afterUser = u + user.size();
+        for (qsizetype c = s.lastIndexOf(catalog); c >= afterUser; c = c > afterUser ? s.lastIndexOf(catalog, c - 1) : -1) {
+            const qsizetype afterCatalog = c + catalog.size();
+            const qsizetype d = s.lastIndexOf(server);
+            if (d < afterCatalog)
+                continue;
+            out->insert(QStringLiteral("provider"), QStringLiteral("SQLOLEDB.1"));
+            out->insert(QStringLiteral("password"), s.mid(from, u - from));
+            out->insert(QStringLiteral("user id"), s.mid(afterUser, c - afterUser));
+            out->insert(QStringLiteral("initial catalog"), s.mid(afterCatalog, d - afterCatalog));
+            out->insert(QStringLiteral("data source"), s.mid(d + server.size()));
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
 
-OdbcTarget translateConnectionString(const QString& connectionString)
+OdbcTarget translateConnectionString(const QString& connectionString, const DriverCatalog& catalog)
 {
     QHash<QString, QString> a;
     if (!parseSqlServerShape(connectionString, &a))
         a = parseOleDb(connectionString);
     if (!a.contains(QStringLiteral("provider"))) {
+        OdbcTarget t;
+        t.odbcString = connectionString;
         QString pwd = a.value(QStringLiteral("pwd"), a.value(QStringLiteral("password")));
         if (pwd.startsWith(QLatin1Char('{')) && pwd.endsWith(QLatin1Char('}')))
             pwd = pwd.mid(1, pwd.size() - 2).replace(QLatin1String("}}"), QLatin1String("}"));
-        return {connectionString, pwd};
+        t.secret = pwd;
+        return t;
     }
 
     const QString provider = a.value(QStringLiteral("provider")).trimmed();
     const QString p = provider.toLower();
     if (p.startsWith(QLatin1String("sqloledb")) || p.startsWith(QLatin1String("sqlncli"))
         || p.startsWith(QLatin1String("msoledbsql")))
-        return sqlServer(a);
+        return sqlServer(a, catalog);
 
+    OdbcTarget t;
     if (p.startsWith(QLatin1String("microsoft.jet.oledb")) || p.startsWith(QLatin1String("microsoft.ace.oledb"))) {
-        const QString driver = findDriver({QStringLiteral("MDBTools"), QStringLiteral("Access")});
+        const QString driver = findDriver(catalog, {QStringLiteral("MDBTools"), QStringLiteral("Access")});
         if (driver.isEmpty())
             throw missingDriver(provider, QStringLiteral("Access databases (MDBTools)"));
         const QString pwd = a.value(QStringLiteral("jet oledb:database password"));
-        QString s = QStringLiteral("DRIVER={%1};DBQ=%2;").arg(driver, quoteValue(a.value(QStringLiteral("data source"))));
+        // A connection string names the file DBQ, a data source Database.
+        const QString file = a.value(QStringLiteral("data source"));
+        t.dataSource = {{QStringLiteral("Driver"), driver}, {QStringLiteral("DBQ"), file}, {QStringLiteral("Database"), file}};
         if (!pwd.isEmpty() && pwd != QLatin1String("Null"))
-            s += QStringLiteral("PWD=%1;").arg(quoteValue(pwd));
-        return {s, pwd};
+            t.password = pwd;
+        return finish(t);
     }
     if (p.startsWith(QLatin1String("msdasql"))) {
         const QString named = a.value(QStringLiteral("driver"));
-        const QString driver = findDriver({named.isEmpty() ? QStringLiteral("FoxPro") : named});
+        const QString driver = findDriver(catalog, {named.isEmpty() ? QStringLiteral("FoxPro") : named});
         if (driver.isEmpty())
             throw missingDriver(provider, named.isEmpty() ? QStringLiteral("FoxPro") : named);
-        QString s = QStringLiteral("DRIVER={%1};").arg(driver);
+        t.dataSource = {{QStringLiteral("Driver"), driver}};
         for (auto it = a.begin(); it != a.end(); ++it) {
             if (it.key() != QLatin1String("provider") && it.key() != QLatin1String("driver"))
-                s += QStringLiteral("%1=%2;").arg(it.key(), quoteValue(it.value()));
+                t.dataSource.append({it.key(), it.value()});
         }
-        return {s, {}};
+        return finish(t);
     }
     if (p.startsWith(QLatin1String("oraoledb")) || p.startsWith(QLatin1String("msdaora"))) {
-        const QString driver = findDriver({QStringLiteral("Oracle")});
+        const QString driver = findDriver(catalog, {QStringLiteral("Oracle")});
         if (driver.isEmpty())
             throw missingDriver(provider, QStringLiteral("Oracle"));
-        const QString password = a.value(QStringLiteral("password"));
-        return {QStringLiteral("DRIVER={%1};DBQ=%2;UID=%3;PWD=%4;")
-                    .arg(driver, quoteValue(a.value(QStringLiteral("data source"))),
-                         quoteValue(a.value(QStringLiteral("user id"))), quoteValue(password)),
-                password};
+        // A connection string names the service DBQ, a data source ServerName.
+        const QString service = a.value(QStringLiteral("data source"));
+        t.dataSource = {{QStringLiteral("Driver"), driver}, {QStringLiteral("DBQ"), service}, {QStringLiteral("ServerName"), service}};
+        t.user = a.value(QStringLiteral("user id"));
+        t.password = a.value(QStringLiteral("password"));
+        return finish(t);
     }
     throw Error(Error::Kind::Usage,
                 QStringLiteral("Provider %1 is not known to this data access layer.").arg(provider));

@@ -8,6 +8,9 @@
 #include <sqlext.h>
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <utility>
 
@@ -70,18 +73,57 @@ inline bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCC
 QStringList registeredDrivers();
 QStringList registeredDataSources();
 
-// Writes a value for an ODBC connection string: as it is when it holds no
-// separator, brace or blank; otherwise in braces with '}' doubled, so that no
-// value can add or change an attribute.
-QString quoteValue(const QString& value);
+// The attributes of a data source, in the order odbc.ini gives them.
+using Attributes = QList<std::pair<QString, QString>>;
+Attributes dataSourceAttributes(const QString& dataSource);
 
-// Result of translating a connection string for the driver manager.
-struct OdbcTarget {
-    QString odbcString;  // what SQLDriverConnect gets
-    QString secret;      // the password, to keep it out of messages
+// What the translation of a connection string asks of the driver manager.
+struct DriverCatalog {
+    std::function<QStringList()> drivers;
+    std::function<QStringList()> dataSources;
+    std::function<Attributes(const QString& dataSource)> attributes;
 };
-// Translates an OLE DB style string (Provider=...) to ODBC; throws Error
-// naming the missing driver when no ODBC driver can serve the provider.
-OdbcTarget translateConnectionString(const QString& connectionString);
+// The driver manager's own answers.
+DriverCatalog driverManagerCatalog();
+
+// How an open reaches its driver.
+struct OdbcTarget {
+    // The caller's own ODBC string, for SQLDriverConnect (empty when
+    // dataSource is used).
+    QString odbcString;
+    // Otherwise: the attributes of a data source that the open writes for
+    // itself into a private odbc.ini, and the user and password that
+    // SQLConnect hands to the driver as they are, outside any string.
+    Attributes dataSource;
+    QString user;
+    QString password;
+    QString secret;     // the password, to keep it out of messages
+    QString sqliteFile; // a SQLite data source's file, which the open must not create
+};
+// Translates an OLE DB style string (Provider=...) to a data source and its
+// login; anything else is the caller's own ODBC string and goes as it stands.
+// throws Error naming the missing driver when no ODBC driver can serve the
+// provider, and naming the value when one cannot be carried unaltered.
+OdbcTarget translateConnectionString(const QString& connectionString,
+                                     const DriverCatalog& catalog = driverManagerCatalog());
+
+// A data source written into a private odbc.ini (mode 0600, in a folder of
+// its own) that the driver manager uses while this object lives; the file is
+// removed and the process's own data sources come back when it goes.
+// Connections are opened on one thread at a time.
+class PrivateDataSource {
+public:
+    explicit PrivateDataSource(const Attributes& attributes); // throws Error
+    ~PrivateDataSource();
+    PrivateDataSource(const PrivateDataSource&) = delete;
+    PrivateDataSource& operator=(const PrivateDataSource&) = delete;
+    const QByteArray& name() const { return m_name; }
+
+private:
+    QByteArray m_name;
+    QString m_folder;
+    QByteArray m_savedOdbcIni;
+    bool m_hadOdbcIni = false;
+};
 
 } // namespace db::odbc

@@ -1,7 +1,13 @@
 #include "platform/odbcini.h"
 
+#include "platform/odbc_p.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace platform {
 
@@ -17,3 +23,58 @@ bool useApplicationOdbcIni(const QString& nativeAppFolder)
 }
 
 } // namespace platform
+
+namespace db::odbc {
+
+namespace {
+
+Error cannotWrite(const QString& why)
+{
+    return Error(Error::Kind::Usage, QStringLiteral("The private data source of the connection cannot be written: %1").arg(why));
+}
+
+} // namespace
+
+PrivateDataSource::PrivateDataSource(const Attributes& attributes)
+{
+    // A name of its own for every open: the driver manager keeps what it has
+    // read of a data source for a while.
+    static QAtomicInteger<quint32> counter;
+    m_name = QByteArray("quenmoor-") + QByteArray::number(QCoreApplication::applicationPid()) + '-'
+        + QByteArray::number(counter.fetchAndAddRelaxed(1) + 1);
+
+    // The folder is made for this owner alone (mode 0700).
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quenmoor-odbc-XXXXXX"));
+    if (!folder.isValid())
+        throw cannotWrite(folder.errorString());
+    folder.setAutoRemove(false);
+    m_folder = folder.path();
+
+    QByteArray text = '[' + m_name + "]\n";
+    for (const auto& [key, value] : attributes)
+        text += key.toUtf8() + " = " + value.toUtf8() + '\n';
+    QFile file(m_folder + QStringLiteral("/odbc.ini"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(text) != text.size() || !file.flush()) {
+        const QString why = file.errorString();
+        file.close();
+        QDir(m_folder).removeRecursively();
+        throw cannotWrite(why);
+    }
+    file.close();
+
+    m_hadOdbcIni = qEnvironmentVariableIsSet("ODBCINI");
+    m_savedOdbcIni = qgetenv("ODBCINI");
+    qputenv("ODBCINI", QFile::encodeName(file.fileName()));
+}
+
+PrivateDataSource::~PrivateDataSource()
+{
+    if (m_hadOdbcIni)
+        qputenv("ODBCINI", m_savedOdbcIni);
+    else
+        qunsetenv("ODBCINI");
+    QDir(m_folder).removeRecursively();
+}
+
+} // namespace db::odbc

@@ -1,4 +1,5 @@
 #include "platform/connection_p.h"
+#include "platform/tables_schema_p.h"
 
 #include <QRegularExpression>
 
@@ -12,6 +13,9 @@ struct RecordsetData {
     odbc::Rows rows;
     size_t pos = 0;
     Connection* connection = nullptr;  // outlives the recordset (it is the run's one connection)
+    // Counts opens and closes: a field made before the last of them no
+    // longer names a column of these rows.
+    quint64 generation = 0;
     QString source;                    // the statement the rows came from
 
     // Pending changes of the current row, by column; written by update().
@@ -27,15 +31,27 @@ struct RecordsetData {
         chunkOffset.assign(columns.size(), 0);
     }
     bool atEnd() const { return pos >= rows.size(); }
-    const QVariant& cell(int i) const
+    // The column of a field made in generation g.
+    const odbc::Column& column(int i, quint64 g) const
     {
-        if (!open)
-            throw Error(Error::Kind::Usage, QStringLiteral("The recordset is not open."));
+        if (!open || g != generation || i < 0 || size_t(i) >= columns.size())
+            throw Error(Error::Kind::Usage,
+                        QStringLiteral("The field belongs to a recordset that has been closed or opened again since."));
+        return columns[size_t(i)];
+    }
+    const QVariant& cell(int i, quint64 g) const
+    {
+        column(i, g);
         if (atEnd())
             throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
         if (changes[size_t(i)])
             return *changes[size_t(i)];
-        return rows.row(pos)[i];
+        const QVariant& v = rows.row(pos)[i];
+        if (columns[size_t(i)].binary && v.metaType() == QMetaType::fromType<odbc::UnreadValue>())
+            throw Error(Error::Kind::Usage,
+                        QStringLiteral("The value of the field %1 was not read: the recordset was opened to write binary values only.")
+                            .arg(columns[size_t(i)].name));
+        return v;
     }
 };
 
@@ -138,28 +154,35 @@ Recordset::Recordset() : d(std::make_shared<RecordsetData>()) {}
 
 int Recordset::state() const { return d->open ? 1 : 0; }
 
-void Recordset::open(Connection& connection, const QString& source, const Params& params)
+void Recordset::open(Connection& connection, const QString& source, const Params& params, BinaryValues binaryValues)
 {
-    odbc::Result r = connection.d->run(source, params, true);
+    odbc::Result r = connection.d->run(source, params, true,
+                                       binaryValues == BinaryValues::Read ? odbc::BinaryValues::Read
+                                                                          : odbc::BinaryValues::LeaveUnread);
     d->columns = std::move(r.columns);
     d->rows = std::move(r.rows);
     d->pos = 0;
     d->connection = &connection;
     d->source = source;
     d->open = true;
+    ++d->generation;
     d->resetRowState();
 }
 
 void Recordset::openTablesSchema(Connection& connection)
 {
-    odbc::Result r = connection.d->withConnection([](SQLHDBC h) {
-        SQLHSTMT raw = SQL_NULL_HSTMT;
-        odbc::check(SQLAllocHandle(SQL_HANDLE_STMT, h, &raw), SQL_HANDLE_DBC, h, "Preparing a statement");
-        odbc::Handle stmt(SQL_HANDLE_STMT, raw);
-        odbc::check(SQLTablesA(raw, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), SQL_HANDLE_STMT, raw,
-                    "Reading the tables schema");
+    const Engine engine = connection.d->engine;
+    odbc::Result r = connection.d->withConnection([engine](SQLHDBC h) {
         odbc::Result out;
-        odbc::fetchAll(raw, out);
+        {
+            SQLHSTMT raw = SQL_NULL_HSTMT;
+            odbc::check(SQLAllocHandle(SQL_HANDLE_STMT, h, &raw), SQL_HANDLE_DBC, h, "Preparing a statement");
+            odbc::Handle stmt(SQL_HANDLE_STMT, raw);
+            odbc::check(SQLTablesA(raw, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), SQL_HANDLE_STMT, raw,
+                        "Reading the tables schema");
+            odbc::fetchAll(raw, out);
+        }
+        odbc::toOleDbTableTypes(engine, h, out);
         return out;
     });
     d->columns = std::move(r.columns);
@@ -168,12 +191,14 @@ void Recordset::openTablesSchema(Connection& connection)
     d->connection = &connection;
     d->source.clear();
     d->open = true;
+    ++d->generation;
     d->resetRowState();
 }
 
 void Recordset::close() noexcept
 {
     d->open = false;
+    ++d->generation;
     d->rows.clear();
     d->columns.clear();
     d->pos = 0;
@@ -197,6 +222,15 @@ void Recordset::moveFirst()
 
 qint64 Recordset::recordCount() const { return d->open ? qint64(d->rows.size()) : -1; }
 
+QVariant Recordset::valueAt(qint64 row, int column) const
+{
+    if (!d->open)
+        throw Error(Error::Kind::Usage, QStringLiteral("The recordset is not open."));
+    if (row < 0 || row >= qint64(d->rows.size()) || column < 0 || column >= int(d->columns.size()))
+        throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no cell at row %1, column %2.").arg(row).arg(column));
+    return typed(d->rows.row(size_t(row))[column], d->columns[size_t(column)].adoType);
+}
+
 int Recordset::fieldCount() const { return int(d->columns.size()); }
 
 bool Recordset::hasField(const QString& name) const
@@ -212,14 +246,14 @@ Field Recordset::field(int index) const
 {
     if (index < 0 || index >= int(d->columns.size()))
         throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no field number %1.").arg(index));
-    return Field(d, index);
+    return Field(d, index, d->generation);
 }
 
 Field Recordset::field(const QString& name) const
 {
     for (size_t i = 0; i < d->columns.size(); ++i) {
         if (d->columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return Field(d, int(i));
+            return Field(d, int(i), d->generation);
     }
     throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no field named %1.").arg(name));
 }
@@ -267,6 +301,10 @@ void Recordset::update()
     const QVariant* old = d->rows.row(d->pos);
     auto addCondition = [&](size_t i) {
         const QString col = conn.quoteIdentifier(d->columns[i].name);
+        if (old[i].metaType() == QMetaType::fromType<odbc::UnreadValue>())
+            throw Error(Error::Kind::Usage,
+                        QStringLiteral("This recordset cannot be updated: the key %1 is a binary value left unread.")
+                            .arg(d->columns[i].name));
         if (old[i].isNull()) {
             where << col + QStringLiteral(" IS NULL");
         } else {
@@ -302,15 +340,18 @@ void Recordset::update()
     d->resetRowState();
 }
 
-Field::Field(std::shared_ptr<RecordsetData> data, int index) : d(std::move(data)), m_index(index) {}
+Field::Field(std::shared_ptr<RecordsetData> data, int index, quint64 generation)
+    : d(std::move(data)), m_index(index), m_generation(generation)
+{
+}
 
-QString Field::name() const { return d->columns[size_t(m_index)].name; }
-int Field::type() const { return d->columns[size_t(m_index)].adoType; }
-qint64 Field::definedSize() const { return qint64(d->columns[size_t(m_index)].size); }
+QString Field::name() const { return d->column(m_index, m_generation).name; }
+int Field::type() const { return d->column(m_index, m_generation).adoType; }
+qint64 Field::definedSize() const { return qint64(d->column(m_index, m_generation).size); }
 
 qint64 Field::actualSize() const
 {
-    const QVariant& v = d->cell(m_index);
+    const QVariant& v = d->cell(m_index, m_generation);
     if (v.isNull())
         return 0;
     if (v.typeId() == QMetaType::QByteArray)
@@ -318,16 +359,16 @@ qint64 Field::actualSize() const
     return v.toString().size();
 }
 
-bool Field::isNull() const { return d->cell(m_index).isNull(); }
+bool Field::isNull() const { return d->cell(m_index, m_generation).isNull(); }
 
 QVariant Field::value() const
 {
-    return typed(d->cell(m_index), type());
+    return typed(d->cell(m_index, m_generation), type());
 }
 
 QByteArray Field::getChunk(qint64 size) const
 {
-    const QVariant& v = d->cell(m_index);
+    const QVariant& v = d->cell(m_index, m_generation);
     d->appendReplaces[size_t(m_index)] = true;
     if (v.isNull() || size <= 0)
         return {};
@@ -340,21 +381,24 @@ QByteArray Field::getChunk(qint64 size) const
 
 void Field::appendChunk(const QByteArray& bytes)
 {
+    d->column(m_index, m_generation);
     const size_t i = size_t(m_index);
     if (d->atEnd())
         throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
-    if (d->appendReplaces[i] || !d->changes[i]) {
-        d->changes[i] = QVariant(bytes);
+    std::optional<QVariant>& pending = d->changes[i];
+    if (d->appendReplaces[i] || !pending || pending->typeId() != QMetaType::QByteArray) {
+        pending = QVariant(bytes);
         d->appendReplaces[i] = false;
         return;
     }
-    QByteArray now = d->changes[i]->toByteArray();
-    now.append(bytes);
-    d->changes[i] = QVariant(now);
+    // The value grows where it is: a file stored 2048 bytes at a time must not
+    // be copied whole at every chunk.
+    static_cast<QByteArray*>(pending->data())->append(bytes);
 }
 
 void Field::setValue(const QVariant& v)
 {
+    d->column(m_index, m_generation);
     if (d->atEnd())
         throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
     d->changes[size_t(m_index)] = v;

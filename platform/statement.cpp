@@ -1,14 +1,11 @@
 #include "platform/statement_p.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QRegularExpression>
-#include <QTime>
+#include "platform/values_p.h"
 
 #include <algorithm>
-#include <memory>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 namespace db::odbc {
 
@@ -42,31 +39,6 @@ bool flagFromText(const QString& text, bool* ok)
         return true;
     const double d = t.toDouble(ok);
     return *ok && d != 0.0;
-}
-
-bool parseDate(const QString& text, SQL_TIMESTAMP_STRUCT* out)
-{
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*(\d{4})\s*[-/.年]\s*(\d{1,2})\s*[-/.月]\s*(\d{1,2})\s*日?(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,9}))?)?)?\s*$)"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
-        return false;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!date.isValid())
-        return false;
-    const int h = m.captured(4).toInt(), mi = m.captured(5).toInt(), s = m.captured(6).toInt();
-    if (!QTime::isValid(h, mi, s))
-        return false;
-    std::memset(out, 0, sizeof *out);
-    out->year = SQLSMALLINT(date.year());
-    out->month = SQLUSMALLINT(date.month());
-    out->day = SQLUSMALLINT(date.day());
-    out->hour = SQLUSMALLINT(h);
-    out->minute = SQLUSMALLINT(mi);
-    out->second = SQLUSMALLINT(s);
-    if (!m.captured(7).isEmpty())
-        out->fraction = SQLUINTEGER(m.captured(7).leftJustified(9, QLatin1Char('0')).toUInt());
-    return true;
 }
 
 // The SQL type a null is sent as, from the column it is meant for.
@@ -124,6 +96,11 @@ void bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
 
     switch (p.kind) {
     case Param::Kind::Text: {
+        // Both drivers would end the text at the character U+0000 without
+        // a word, and a look-up would then match the shortened text.
+        if (p.text.contains(QChar(0)))
+            throw Error(Error::Kind::Conversion,
+                        QStringLiteral("A text value holds the character U+0000, which the database cannot store; the statement was not run."));
         if (p.columnType == ado::Boolean) {
             bool ok = false;
             const bool flag = flagFromText(p.text, &ok);
@@ -140,34 +117,61 @@ void bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
         return;
     }
     case Param::Kind::Number: {
-        static const QRegularExpression integer(QStringLiteral(R"(^\s*[+-]?\d{1,18}\s*$)"));
-        static const QRegularExpression decimal(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-        if (integer.match(p.text).hasMatch()) {
-            qint64& v = b.integers.emplace_back(p.text.trimmed().toLongLong());
+        BoundNumber number;
+        const bool floating = p.columnType == ado::Single || p.columnType == ado::Double;
+        if (!parseNumber(p.text, floating, &number))
+            throw conversionError(p.text, "a number");
+        switch (number.form) {
+        case BoundNumber::Form::Integer: {
+            qint64& v = b.integers.emplace_back(number.integer);
             bind(SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &v, 0);
             return;
         }
-        if (!decimal.match(p.text).hasMatch())
-            throw conversionError(p.text, "a number");
-        bool ok = false;
-        double& d = b.doubles.emplace_back(p.text.trimmed().toDouble(&ok));
-        if (!ok)
-            throw conversionError(p.text, "a number");
-        bind(SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &d, 0);
+        case BoundNumber::Form::Floating: {
+            double& d = b.doubles.emplace_back(number.floating);
+            bind(SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &d, 0);
+            return;
+        }
+        case BoundNumber::Form::Decimal: {
+            // The digits as written, as a decimal of their own precision and
+            // scale: every driver hands them over unchanged.
+            QByteArray& buf = b.buffers.emplace_back(number.decimal);
+            ind = SQLLEN(buf.size());
+            bind(SQL_C_CHAR, SQL_NUMERIC, SQLULEN(std::max(1, number.precision)), SQLSMALLINT(number.scale),
+                 buf.data(), SQLLEN(buf.size()));
+            return;
+        }
+        }
         return;
     }
     case Param::Kind::Date: {
-        SQL_TIMESTAMP_STRUCT& ts = b.stamps.emplace_back();
-        if (!parseDate(p.text, &ts))
+        BoundDate date;
+        if (!parseDate(p.text, &date))
             throw conversionError(p.text, "a date");
-        bind(SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &ts, sizeof ts);
+        if (date.timeOfDay) {
+            // A time of day alone is written out in one form, so that SQLite,
+            // which keeps it as text, always compares the same text.
+            QByteArray& buf = b.buffers.emplace_back(timeOfDayText(date));
+            ind = SQLLEN(buf.size());
+            const int digits = buf.size() > 8 ? int(buf.size()) - 9 : 0;
+            bind(SQL_C_CHAR, SQL_TYPE_TIME, SQLULEN(buf.size()), SQLSMALLINT(digits), buf.data(), SQLLEN(buf.size()));
+            return;
+        }
+        SQL_TIMESTAMP_STRUCT& ts = b.stamps.emplace_back(date.stamp);
+        // The fraction of a second reaches the driver only with its digits
+        // declared.
+        const int digits = date.fractionDigits;
+        bind(SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, digits ? SQLULEN(20 + digits) : 19, SQLSMALLINT(digits), &ts,
+             sizeof ts);
         return;
     }
     case Param::Kind::Binary: {
-        QByteArray& buf = b.buffers.emplace_back(p.bytes);
+        // Bound where it lies: the driver only reads it, and a photo shared
+        // with the recordset's row must not be copied whole.
+        const QByteArray& buf = b.buffers.emplace_back(p.bytes);
         ind = SQLLEN(buf.size());
         bind(SQL_C_BINARY, SQL_LONGVARBINARY, SQLULEN(qMax<qsizetype>(buf.size(), 1)), 0,
-             buf.data(), SQLLEN(buf.size()));
+             const_cast<char*>(buf.constData()), SQLLEN(buf.size()));
         return;
     }
     }
@@ -204,6 +208,30 @@ QVariant readCell(SQLHSTMT stmt, SQLUSMALLINT col, bool binary)
         if (ind == SQL_NULL_DATA)
             return {};
         const bool truncated = rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind > size - terminator);
+        if (truncated && binary && all.isEmpty() && ind != SQL_NO_TOTAL) {
+            // A long binary value of known length is read into one buffer of
+            // that size in one more call: a driver handing it over piece by
+            // piece keeps a copy of the whole value of its own meanwhile.
+            all.resize(qsizetype(ind));
+            std::memcpy(all.data(), buf, size_t(size));
+            const SQLLEN rest = ind - size;
+            SQLLEN got = 0;
+            rc = SQLGetData(stmt, col, cType, all.data() + size, rest, &got);
+            if (rc == SQL_NO_DATA) {
+                all.resize(qsizetype(size));
+                break;
+            }
+            check(rc, SQL_HANDLE_STMT, stmt, "Reading a field");
+            if (rc == SQL_SUCCESS) {
+                all.resize(qsizetype(size + std::min(got, rest)));
+                break;
+            }
+            // Longer than announced: the rest comes piece by piece.
+            large.resize(65536);
+            buf = large.data();
+            size = SQLLEN(large.size());
+            continue;
+        }
         if (truncated) {
             all.append(buf, qsizetype(size - terminator));
             if (buf == small) {
@@ -248,16 +276,19 @@ void describe(SQLHSTMT stmt, SQLSMALLINT count, Result& out, bool namesDecideTyp
     out.rows.setWidth(size_t(count));
 }
 
-void fetchCells(SQLHSTMT stmt, Result& out)
+void fetchCells(SQLHSTMT stmt, Result& out, BinaryValues binaryValues = BinaryValues::Read)
 {
     const SQLUSMALLINT count = SQLUSMALLINT(out.columns.size());
+    const bool skipBinary = binaryValues == BinaryValues::LeaveUnread;
     for (;;) {
         SQLRETURN rc = SQLFetch(stmt);
         if (rc == SQL_NO_DATA)
             break;
         check(rc, SQL_HANDLE_STMT, stmt, "Fetching a row");
-        for (SQLUSMALLINT i = 1; i <= count; ++i)
-            out.rows.append(readCell(stmt, i, out.columns[i - 1].binary));
+        for (SQLUSMALLINT i = 1; i <= count; ++i) {
+            const bool binary = out.columns[i - 1].binary;
+            out.rows.append(binary && skipBinary ? QVariant::fromValue(UnreadValue{}) : readCell(stmt, i, binary));
+        }
     }
 }
 
@@ -357,11 +388,16 @@ void fetchAll(SQLHSTMT stmt, Result& out)
     fetchCells(stmt, out);
 }
 
-Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bool namesDecideTypes)
+Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bool namesDecideTypes, int queryTimeout,
+           BinaryValues binaryValues)
 {
     SQLHSTMT raw = SQL_NULL_HSTMT;
     check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &raw), SQL_HANDLE_DBC, dbc, "Preparing a statement");
     Handle stmt(SQL_HANDLE_STMT, raw);
+    // The driver's own time-out, where it keeps one; the connection's
+    // deadline stands behind it.
+    if (queryTimeout > 0)
+        SQLSetStmtAttr(raw, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(queryTimeout)), 0);
 
     Bound bound;
     for (qsizetype i = 0; i < params.size(); ++i)
@@ -392,7 +428,7 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
                 execute();
             }
             if (blocks != Blocks::Done)
-                fetchCells(raw, out);
+                fetchCells(raw, out, binaryValues);
         }
     } else {
         out.rowsAffected = 0;

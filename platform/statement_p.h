@@ -69,6 +69,14 @@ private:
     size_t m_inRow = 0;
 };
 
+// What a fetch leaves in the cell of a binary value it was told not to read.
+struct UnreadValue {};
+
+// Whether a fetch reads the values of binary columns, or leaves them unread
+// for a caller that will only write them (storing a photo need not first
+// fetch the one it replaces).
+enum class BinaryValues { Read, LeaveUnread };
+
 struct Result {
     std::vector<Column> columns;
     Rows rows;
@@ -78,8 +86,10 @@ struct Result {
 // Binds params to a new statement on dbc, runs sql, fetches every row of the
 // first result (if any) and releases the statement. throws Error
 // namesDecideTypes: the driver's type names take part in choosing each
-// column's ADO type (needed for SQLite).
-Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bool namesDecideTypes);
+// column's ADO type (needed for SQLite). queryTimeout: the driver's time-out
+// for the statement in seconds, 0 for none.
+Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bool namesDecideTypes,
+           int queryTimeout = 0, BinaryValues binaryValues = BinaryValues::Read);
 
 // Fetches every row of a statement already executed (catalog functions).
 void fetchAll(SQLHSTMT stmt, Result& out);

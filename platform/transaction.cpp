@@ -1,5 +1,7 @@
-// Transactions of a Connection: autocommit off between begin and its end.
+// Transactions on the connection: the driver's autocommit is off while one is
+// open, and the driver's own commit or rollback ends it.
 #include "platform/connection_p.h"
+#include "platform/transaction.h"
 
 namespace db {
 
@@ -10,66 +12,92 @@ void setAutocommit(SQLHDBC h, bool on)
     odbc::check(SQLSetConnectAttr(h, SQL_ATTR_AUTOCOMMIT,
                                   reinterpret_cast<SQLPOINTER>(SQLULEN(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
                                   SQL_IS_UINTEGER),
-                SQL_HANDLE_DBC, h, on ? "Ending the transaction" : "Beginning a transaction");
+                SQL_HANDLE_DBC, h, on ? "Turning autocommit on" : "Starting a transaction");
+}
+
+// A session opened again after a lost link starts with autocommit on: it is
+// not the one the transaction began on.
+bool sameSession(const ConnectionPrivate& d)
+{
+    if (!d.connected)
+        return false;
+    SQLULEN mode = SQL_AUTOCOMMIT_ON;
+    if (!odbc::succeeded(SQLGetConnectAttr(d.dbc.get(), SQL_ATTR_AUTOCOMMIT, &mode, SQL_IS_UINTEGER, nullptr)))
+        return false;
+    return mode == SQL_AUTOCOMMIT_OFF;
+}
+
+Error lostTransaction()
+{
+    return Error(Error::Kind::ConnectionLost,
+                 QStringLiteral("The connection was lost during the transaction; none of its work was kept."),
+                 QStringLiteral("08S01"));
 }
 
 } // namespace
 
 void Connection::beginTransaction()
 {
-    if (d->transaction)
+    if (d->inTransaction)
         throw Error(Error::Kind::Usage, QStringLiteral("A transaction is already open on this connection."));
     if (!d->connected)
         throw Error(Error::Kind::Usage, QStringLiteral("The connection is not open."), QStringLiteral("08003"));
     setAutocommit(d->dbc.get(), false);
-    d->transaction = true;
+    d->inTransaction = true;
     d->transactionLost = false;
 }
 
 void Connection::commit()
 {
-    if (!d->transaction)
+    if (!d->inTransaction)
         throw Error(Error::Kind::Usage, QStringLiteral("No transaction is open on this connection."));
-    if (d->transactionLost || !d->connected) {
-        d->transaction = false;
-        d->transactionLost = false;
-        throw Error(Error::Kind::ConnectionLost, QStringLiteral("The transaction was lost with the link to the server."),
-                    QStringLiteral("08007"));
-    }
-    const SQLHDBC h = d->dbc.get();
+    d->inTransaction = false;
+    d->transactionLost = false;
+    if (!sameSession(*d))
+        throw lostTransaction();
+    SQLHDBC h = d->dbc.get();
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, h, SQL_COMMIT);
     if (!odbc::succeeded(rc)) {
         Error e = odbc::makeError(SQL_HANDLE_DBC, h, "Committing the transaction");
-        if (e.kind() == Error::Kind::NotSent || e.kind() == Error::Kind::ConnectionLost) {
-            d->markLost();
-        } else {
-            SQLEndTran(SQL_HANDLE_DBC, h, SQL_ROLLBACK);
-            SQLSetConnectAttr(h, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_AUTOCOMMIT_ON)),
-                              SQL_IS_UINTEGER);
-        }
-        d->transaction = false;
-        d->transactionLost = false;
+        SQLEndTran(SQL_HANDLE_DBC, h, SQL_ROLLBACK);
+        SQLSetConnectAttr(h, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_AUTOCOMMIT_ON)),
+                          SQL_IS_UINTEGER);
         throw e;
     }
-    d->transaction = false;
     setAutocommit(h, true);
 }
 
 void Connection::rollback() noexcept
 {
-    if (!d->transaction)
+    if (!d->inTransaction)
         return;
-    if (d->connected && !d->transactionLost) {
-        const SQLHDBC h = d->dbc.get();
-        // A link that fails here is marked by the next statement.
-        SQLEndTran(SQL_HANDLE_DBC, h, SQL_ROLLBACK);
-        SQLSetConnectAttr(h, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_AUTOCOMMIT_ON)),
-                          SQL_IS_UINTEGER);
-    }
-    d->transaction = false;
+    d->inTransaction = false;
     d->transactionLost = false;
+    if (!sameSession(*d))
+        return;
+    SQLHDBC h = d->dbc.get();
+    SQLEndTran(SQL_HANDLE_DBC, h, SQL_ROLLBACK);
+    SQLSetConnectAttr(h, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_AUTOCOMMIT_ON)),
+                      SQL_IS_UINTEGER);
 }
 
-bool Connection::inTransaction() const { return d->transaction; }
+bool Connection::inTransaction() const { return d->inTransaction; }
+
+Transaction::Transaction(Connection& connection) : m_connection(connection)
+{
+    m_connection.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_connection.rollback();
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    m_connection.commit();
+}
 
 } // namespace db

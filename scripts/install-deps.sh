@@ -9,9 +9,11 @@ packages=(
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc tdsodbc
   postgresql
   libsodium-dev
+  libxlsxwriter-dev libcsv-dev
+  python3 python3-openpyxl
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
   sqlite3
   pgbouncer
   dpkg-dev debootstrap acl

@@ -1,6 +1,7 @@
 // encipher, decipher and write-config: the configuration file's setup commands.
 #include "tools/commands.h"
 
+#include "platform/accounts.h"
 #include "util/configfile.h"
 #include "util/configkey.h"
 #include "util/vbencrypt.h"
@@ -185,7 +186,9 @@ int runWriteConfig(const QStringList& args)
     const QCommandLineOption catalog(QStringLiteral("catalog"), QStringLiteral("the database"), QStringLiteral("C"));
     const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("octal file mode"), QStringLiteral("MODE"));
     const QCommandLineOption keyOption(QStringLiteral("key"), QStringLiteral("the cipher key"), QStringLiteral("KEY"));
-    parser.addOptions({appDir, server, user, catalog, modeOption, keyOption});
+    const QCommandLineOption ownerOption(QStringLiteral("owner"), QStringLiteral("the file's user and group"),
+                                         QStringLiteral("USER[:GROUP]"));
+    parser.addOptions({appDir, server, user, catalog, modeOption, keyOption, ownerOption});
     if (!parse(parser, command, args))
         return kUsageError;
     for (const QCommandLineOption* required : {&appDir, &server, &user, &catalog}) {
@@ -202,10 +205,15 @@ int runWriteConfig(const QStringList& args)
                                      .arg(parser.value(modeOption)), kUsageError);
         mode = *parsed;
     }
+    // The client runs as the applicant's account, not as the one that writes
+    // the file (root, usually): --owner gives the file to that account.
+    platform::FileOwner owner;
+    QString error;
+    if (parser.isSet(ownerOption) && !platform::lookUpOwner(parser.value(ownerOption), &owner, &error))
+        return fail(command, QStringLiteral("--owner: %1").arg(error), kUsageError);
     const QString key = parser.isSet(keyOption) ? parser.value(keyOption) : configKey();
 
     // Refuse the values given on the command line before anyone types a password.
-    QString error;
     if (!configfile::checkValues({parser.value(server), parser.value(user), QString(), parser.value(catalog)}, &error))
         return fail(command, error);
 
@@ -214,7 +222,7 @@ int runWriteConfig(const QStringList& args)
         return fail(command, QStringLiteral("expected the password as one line on standard input"));
 
     const QStringList values{parser.value(server), parser.value(user), *password, parser.value(catalog)};
-    if (!configfile::write(parser.value(appDir), values, key, mode, &error))
+    if (!configfile::write(parser.value(appDir), values, key, mode, owner.user, owner.group, &error))
         return fail(command, error);
     QTextStream(stdout) << "wrote " << configfile::nativePath(parser.value(appDir)) << '\n';
     return 0;

@@ -1,5 +1,6 @@
 // init-db: creates the tables on a database; demo: a ready demo folder.
 #include "tools/commands.h"
+#include "tools/office_demo.h"
 
 #include "data/schema.h"
 #include "tools/roles.h"
@@ -8,7 +9,9 @@
 #include "util/configkey.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -36,6 +39,39 @@ bool optionValue(const QStringList& args, const QString& name, QString* value)
     return true;
 }
 
+// Whether an ODBC connection string sets the password attribute (keywords
+// are case-insensitive and may have blanks around them).
+bool holdsPassword(const QString& connectionString)
+{
+    static const QRegularExpression pwd(QStringLiteral("(^|;)\\s*PWD\\s*="),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return connectionString.contains(pwd);
+}
+
+// The connection string as the one line of standard input (its line end
+// dropped). False, with the reason on stderr, for anything else.
+bool connectionStringFromStandardInput(QString* conn)
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        err() << "quenmoor-admin init-db: cannot read standard input\n";
+        return false;
+    }
+    QString text = QString::fromUtf8(in.readAll());
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+        err() << "quenmoor-admin init-db: standard input must hold the connection string on one line\n";
+        return false;
+    }
+    if (text.trimmed().isEmpty()) {
+        err() << "quenmoor-admin init-db: expected the connection string on standard input\n";
+        return false;
+    }
+    *conn = text;
+    return true;
+}
+
 // Opens the connection and creates the tables; messages go to stderr.
 int createTables(const QString& connectionString, bool sample)
 {
@@ -58,8 +94,17 @@ int createTables(const QString& connectionString, bool sample)
 int runInitDb(const QStringList& args)
 {
     QString conn;
-    if (!optionValue(args, QStringLiteral("--odbc"), &conn) || conn.trimmed().isEmpty()) {
-        err() << "usage: quenmoor-admin init-db --odbc \"CONNECTION STRING\" [--sample] [--roles [--office-role NAME] [--client-role NAME]]\n";
+    const bool given = optionValue(args, QStringLiteral("--odbc"), &conn);
+    if (given && conn == QLatin1String("-")) {
+        if (!connectionStringFromStandardInput(&conn))
+            return 2;
+    } else if (given && holdsPassword(conn)) {
+        err() << "quenmoor-admin init-db: warning: the connection string on the command line holds a password "
+                 "(PWD=), which the process list and the shell's history keep; give --odbc - and the string on "
+                 "standard input instead\n";
+    }
+    if (!given || conn.trimmed().isEmpty()) {
+        err() << "usage: quenmoor-admin init-db --odbc \"CONNECTION STRING\"|- [--sample] [--roles [--office-role NAME] [--client-role NAME]]\n";
         return 2;
     }
     int rc = createTables(conn, args.contains(QStringLiteral("--sample")));
@@ -113,9 +158,15 @@ int runDemo(const QStringList& args)
         return 5;
     }
 
-    const int rc = createTables(QStringLiteral("Driver=SQLite3;Database=%1;").arg(database), true);
+    const QString connection = QStringLiteral("Driver=SQLite3;Database=%1;").arg(database);
+    const int rc = createTables(connection, true);
     if (rc != 0)
         return rc;
+    QString sampleError;
+    if (!office::addDemoApplicants(connection, &sampleError)) {
+        err() << "quenmoor-admin: adding the sample applicants failed: " << sampleError << "\n";
+        return 4;
+    }
 
     // The client connects through the data source above; SQLite takes no
     // login, so the demo's name and password are placeholders.

@@ -1,6 +1,8 @@
 // quenmoor-admin: sets a Quenmoor deployment up.
 #include "tools/commands.h"
+#include "tools/office_commands.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -11,26 +13,90 @@ namespace {
 struct CommandEntry {
     const char* name;
     const char* summary;
+    const char* synopsis;
+    const char* details; // for "COMMAND --help", after the summary
     int (*run)(const QStringList& args);
 };
 
-// One line per command; each lives in its own cmd_*.cpp.
+// One entry per command; each lives in its own cmd_*.cpp.
 const CommandEntry kCommands[] = {
-    {"init-db", "create the tables (and with --sample the sample rows)", &tools::runInitDb},
-    {"demo", "make a ready demo folder on an embedded SQLite database", &tools::runDemo},
-    {"encipher", "encipher standard input's lines under --key (or QUENMOOR_CONFIG_KEY)", &tools::runEncipher},
-    {"decipher", "decipher standard input's lines under --key (or QUENMOOR_CONFIG_KEY)", &tools::runDecipher},
-    {"write-config", "write DIR/Model/Config.ini; the password comes from standard input", &tools::runWriteConfig},
-    {"ticket-mark", "print the digest and the verification mark of a ticket number", &tools::runTicketMark},
+    {"init-db", "create the tables (and with --sample the sample rows)", "--odbc CONNECTION-STRING [--sample]",
+     "CONNECTION-STRING is an ODBC connection string as the driver takes it. Given as -, it is read\n"
+     "from standard input, which keeps a password out of the process list and the shell's history.\n",
+     &tools::runInitDb},
+    {"demo", "make a ready demo folder on an embedded SQLite database", "--app-dir DIR", "", &tools::runDemo},
+    {"encipher", "encipher standard input's lines under --key (or QUENMOOR_CONFIG_KEY)", "[--key KEY]", "",
+     &tools::runEncipher},
+    {"decipher", "decipher standard input's lines under --key (or QUENMOOR_CONFIG_KEY)", "[--key KEY]", "",
+     &tools::runDecipher},
+    {"write-config", "write DIR/Model/Config.ini; the password comes from standard input",
+     "--app-dir DIR --server S --user U --catalog C [--owner USER[:GROUP]] [--mode MODE] [--key KEY]",
+     "The file gets MODE (octal, default 0600) and, with --owner, that owner and group. The account\n"
+     "that runs the client must be able to read it.\n",
+     &tools::runWriteConfig},
+    {"ticket-mark", "print the digest and the verification mark of a ticket number", "NUMBER", "",
+     &tools::runTicketMark},
+    // The personnel office's daily work, on the shared database.
+    {"phase", "show or set the examination phase", "[PHASE] --odbc CONN",
+     "PHASE 报名 opens registration, 打印准考证 opens ticket printing, anything else closes both\n"
+     "(compared exactly: blanks count). Without PHASE the stored phase is shown with its meaning.\n",
+     &tools::runPhase},
+    {"param", "show, list or set the examination parameters", "[NAME [VALUE]] --odbc CONN",
+     "Without NAME every row of 参数 is listed; with NAME its value is shown; with VALUE every row of\n"
+     "that name takes it (a missing row is added). 考试日期 and 考试时间 are printed on the ticket.\n",
+     &tools::runParam},
+    {"dict", "list, add or remove the entries of the form's drop-down lists",
+     "list [COLUMN] | add COLUMN VALUE [--at N] | remove COLUMN VALUE  --odbc CONN",
+     "COLUMN is one of the ten lists: 性别 民族 婚否 政治面貌 应聘岗位 试卷语言 教育类别 蒙语水平\n"
+     "所服务基层项目 是否为退役大学生士兵. Entries show in the order of their 编号; --at N puts the new\n"
+     "entry at N and moves the entries from N on down by one.\n",
+     &tools::runDict},
+    {"applicants", "list the applicants, or export their forms to CSV or xlsx",
+     "list [--state not-reviewed|accepted|rejected|all] [--post P] | export FILE.csv|FILE.xlsx [--photos DIR]"
+     "  --odbc CONN",
+     "The export holds every form column (never the password) with the review state in words, room,\n"
+     "seat and ticket number; --photos DIR also writes each stored photo as DIR/ID.bmp.\n",
+     &tools::runApplicants},
+    {"review", "accept or reject applications, one or many from a CSV file",
+     "ID --accept | ID --reject REASON | --import FILE.csv  --odbc CONN",
+     "The import file has the columns 身份证号码, 通过 (True/False, 是/否, 1/0) and 理由, and is applied in\n"
+     "one transaction, or not at all when a line is wrong. A rejected applicant gives up his seat.\n",
+     &tools::runReview},
+    {"rooms", "import the examination rooms from a CSV file, or list them",
+     "import FILE.csv [--replace] | list  --odbc CONN",
+     "The file has the columns 编号, 考场号 and 地点. With --replace the rooms it does not name are\n"
+     "removed, unless someone is seated in one.\n",
+     &tools::runRooms},
+    {"seats", "assign rooms and seats to the accepted applicants, clear them, or list the plan",
+     "assign --per-room N [--room-size ROOM=N,...] [--order post,ID] | clear | list  --odbc CONN",
+     "Rooms fill in the order of their 编号, seats 1 to N; seats already held stay. Nothing changes\n"
+     "when the free seats do not suffice.\n",
+     &tools::runSeats},
+    {"password", "reset an applicant's password", "reset ID --odbc CONN",
+     "The new password is read as one line from standard input (after the connection string when\n"
+     "that is given as -) and stored as its Argon2id hash.\n",
+     &tools::runPassword},
 };
 
-int usage(FILE* out)
+QString commandList()
 {
-    QTextStream s(out);
-    s << "usage: quenmoor-admin COMMAND [OPTIONS]\n\ncommands:\n";
+    QString text = QStringLiteral("Sets a Quenmoor deployment up.\n\nCommands:\n");
     for (const auto& c : kCommands)
-        s << "  " << QString::fromLatin1(c.name).leftJustified(14) << c.summary << "\n";
+        text += QStringLiteral("  ") + QString::fromLatin1(c.name).leftJustified(14) + QString::fromLatin1(c.summary)
+            + QLatin1Char('\n');
+    text += QStringLiteral("\n'quenmoor-admin COMMAND --help' shows the options of a command.");
+    return text;
+}
+
+int usage(FILE* out, const QCommandLineParser& parser)
+{
+    QTextStream(out) << parser.helpText();
     return out == stderr ? 2 : 0;
+}
+
+bool asksForHelp(const QStringList& args)
+{
+    return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
 }
 
 } // namespace
@@ -38,17 +104,47 @@ int usage(FILE* out)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
+    QCoreApplication::setApplicationName(QStringLiteral("quenmoor-admin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUENMOOR_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(commandList());
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // Everything after the command's name belongs to the command.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("the command to run"),
+                                 QStringLiteral("COMMAND [OPTIONS]"));
+    if (!parser.parse(QCoreApplication::arguments())) {
+        QTextStream(stderr) << "quenmoor-admin: " << parser.errorText() << "\n";
+        return usage(stderr, parser);
+    }
+    if (parser.isSet(help))
+        return usage(stdout, parser);
+    if (parser.isSet(version)) {
+        QTextStream(stdout) << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
+                            << '\n';
+        return 0;
+    }
+    QStringList args = parser.positionalArguments();
     if (args.isEmpty())
-        return usage(stderr);
+        return usage(stderr, parser);
     const QString name = args.takeFirst();
-    if (name == QLatin1String("--help") || name == QLatin1String("help"))
-        return usage(stdout);
+    if (name == QLatin1String("help"))
+        return usage(stdout, parser);
     for (const auto& c : kCommands) {
-        if (name == QLatin1String(c.name))
-            return c.run(args);
+        if (name != QLatin1String(c.name))
+            continue;
+        if (asksForHelp(args)) {
+            QTextStream(stdout) << "Usage: quenmoor-admin " << c.name << ' ' << c.synopsis << "\n\n"
+                                << QString::fromLatin1(c.summary).replace(0, 1, QChar(c.summary[0]).toUpper())
+                                << ".\n" << c.details;
+            return 0;
+        }
+        return c.run(args);
     }
     QTextStream(stderr) << "quenmoor-admin: unknown command '" << name << "'\n";
-    return usage(stderr);
+    return usage(stderr, parser);
 }

@@ -271,7 +271,10 @@ QString fromAnsiCode(int code)
     QString text;
     if (!registry().current()->decode(bytes, text))
         return {};
-    return text;
+    // Two bytes that decode as two characters of their own ("AB" for &H4142,
+    // "€A" for &H8041) are no code of one character.
+    const bool oneCharacter = text.size() == 1 || (text.size() == 2 && text.at(0).isHighSurrogate());
+    return oneCharacter ? text : QString();
 }
 
 QByteArray toAnsi(const QString& text)

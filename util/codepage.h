@@ -21,7 +21,10 @@ bool setCurrent(int codePage);
 qint16 ansiCode(QChar c);
 
 // The character whose ANSI code is code (as Chr would give it); code may be
-// negative for double-byte characters. An invalid code gives the empty text.
+// negative for double-byte characters. An invalid code gives the empty text,
+// and so does a code whose two bytes are two characters of the code page
+// rather than one double-byte character: the result is never more than one
+// character.
 QString fromAnsiCode(int code);
 
 QByteArray toAnsi(const QString& text);

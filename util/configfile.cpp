@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace configfile {
 namespace {
@@ -61,6 +62,12 @@ bool checkValues(const QStringList& plainValues, QString* error)
 
 bool write(const QString& nativeAppDir, const QStringList& plainValues, const QString& key, int mode, QString* error)
 {
+    return write(nativeAppDir, plainValues, key, mode, -1, -1, error);
+}
+
+bool write(const QString& nativeAppDir, const QStringList& plainValues, const QString& key, int mode, int ownerUser,
+           int ownerGroup, QString* error)
+{
     if (!checkValues(plainValues, error))
         return false;
     if (mode < 0 || mode > 0777) {
@@ -86,8 +93,19 @@ bool write(const QString& nativeAppDir, const QStringList& plainValues, const QS
         setError(error, QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
         return false;
     }
-    // The bits go on the temporary file, before any content and before it
-    // takes the final name.
+    // Owner and bits go on the temporary file, before any content and before
+    // it takes the final name.
+    if ((ownerUser != -1 || ownerGroup != -1)
+        && ::fchown(file.handle(), static_cast<uid_t>(ownerUser), static_cast<gid_t>(ownerGroup)) != 0) {
+        const int code = errno;
+        file.cancelWriting();
+        setError(error, QStringLiteral("cannot give %1 to user %2, group %3: %4")
+                            .arg(file.fileName())
+                            .arg(ownerUser)
+                            .arg(ownerGroup)
+                            .arg(qt_error_string(code)));
+        return false;
+    }
     if (::fchmod(file.handle(), static_cast<mode_t>(mode)) != 0) {
         const int code = errno;
         file.cancelWriting();

@@ -22,6 +22,12 @@ bool checkValues(const QStringList& plainValues, QString* error);
 // mode (for instance 0600) before its content becomes visible. False with
 // *error set on any failure, the refusals of checkValues included.
 bool write(const QString& nativeAppDir, const QStringList& plainValues, const QString& key, int mode, QString* error);
+// The same, the file also given to the user and group numbered ownerUser and
+// ownerGroup (-1 leaves either as the process makes it), again before its
+// content becomes visible: the account that runs the client must be able to
+// read the file.
+bool write(const QString& nativeAppDir, const QStringList& plainValues, const QString& key, int mode, int ownerUser,
+           int ownerGroup, QString* error);
 
 // Reads and deciphers the four lines under key, as start-up does. False with
 // *error set when the file is missing or does not hold exactly four lines.

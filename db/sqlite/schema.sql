@@ -69,7 +69,7 @@ CREATE TABLE IF NOT EXISTS [考生] (
     [证明人23] NVARCHAR(100) NULL,
     [证明人24] NVARCHAR(100) NULL,
     [证明人25] NVARCHAR(100) NULL,
-    [奖惩情况] NVARCHAR(4000) NULL,
+    [奖惩情况] TEXT NULL,
     [审核] BOOLEAN NULL DEFAULT 0,
     [通过] BOOLEAN NULL DEFAULT 0,
     [理由] NVARCHAR(1000) NULL,
@@ -77,6 +77,11 @@ CREATE TABLE IF NOT EXISTS [考生] (
     [考场编号] INTEGER NULL,
     [座位号] INTEGER NULL
 );
+
+-- SQL Server's default collation takes ID-card numbers that differ only in
+-- the case of a letter or in trailing blanks for the same number; here this
+-- index makes them collide as well, so one person holds one account.
+CREATE UNIQUE INDEX IF NOT EXISTS [考生_身份证号码_同号] ON [考生] (upper(rtrim([身份证号码])));
 
 -- Examination parameters: 考试日期, 考试时间, 考试状态. The name is not a key.
 CREATE TABLE IF NOT EXISTS [参数] (

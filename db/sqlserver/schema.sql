@@ -70,7 +70,7 @@ CREATE TABLE [考生] (
     [证明人23] NVARCHAR(100) NULL,
     [证明人24] NVARCHAR(100) NULL,
     [证明人25] NVARCHAR(100) NULL,
-    [奖惩情况] NVARCHAR(4000) NULL,
+    [奖惩情况] NVARCHAR(MAX) NULL,
     [审核] BIT NULL DEFAULT 0,
     [通过] BIT NULL DEFAULT 0,
     [理由] NVARCHAR(1000) NULL,

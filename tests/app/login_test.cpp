@@ -12,6 +12,7 @@
 #include "data/vbdboper.h"
 #include "platform/messagebox.h"
 #include "support/dbfixture.h"
+#include "textfit_support.h"
 #include "util/winpath.h"
 
 #include <gtest/gtest.h>
@@ -555,6 +556,31 @@ TEST_P(LoginTest, TabOrderRunsThroughTheFieldsAndButtons)
     }
 }
 
+// Enter on a focused button clicks it, as Space does.
+TEST_P(LoginTest, EnterOnTheFocusedLoginButtonLogsIn)
+{
+    insertApplicant(kKnownNumber, passwords::hash(QStringLiteral("pw")), QStringLiteral("张三"));
+    typeInto(text(1), kKnownNumber);
+    pressTab();
+    ASSERT_EQ(focused(), text(2));
+    QTest::keyClicks(text(2), QStringLiteral("pw"));
+    pressTab(); // Text3 is hidden for a known number
+    ASSERT_EQ(focused(), button(1));
+    QTest::keyClick(button(1), Qt::Key_Return);
+    frmMain* m = mainWindow();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->SelectID, kKnownNumber);
+}
+
+TEST_P(LoginTest, KeypadEnterOnTheFocusedExitButtonClosesTheWindow)
+{
+    button(4)->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focused(), button(4));
+    QTest::keyClick(button(4), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(mainWindow(), nullptr);
+}
+
 // Runs the application's event loop, does action in it, and tells whether
 // the loop ended because the last window was closed (within ten seconds).
 bool runEndsWhenLastWindowCloses(const std::function<void()>& action)
@@ -674,6 +700,31 @@ TEST_P(LoginTest, ConcurrentRegistrationOfOneNumberLeavesOneRowAndTellsTheLoser)
     EXPECT_EQ(rowCount(), 1);
     EXPECT_EQ(storedPassword(kNewNumber), winnerHash);
     EXPECT_TRUE(text(3)->isVisible()) << "the window stays in the new-applicant state";
+}
+
+// A number that differs from a registered one only in the case of its
+// letter is the same number, as SQL Server's collation takes it: the look-up
+// does not see the row, and the registration then fails as a duplicate does.
+TEST_P(LoginTest, NumberDifferingOnlyInTheCaseOfItsLetterCannotRegisterASecondAccount)
+{
+    insertApplicant(kKnownNumber, passwords::hash(QStringLiteral("first")));
+    QString variant = kKnownNumber;
+    variant.replace(QLatin1Char('X'), QLatin1Char('x'));
+    PromptAwareBoxes seen(label(1));
+
+    typeInto(text(1), variant);
+    pressTab();
+    ASSERT_EQ(prompt(), kPromptNewApplicant);
+    typeInto(text(2), QStringLiteral("second"));
+    typeInto(text(3), QStringLiteral("second"));
+    clickLogin();
+
+    EXPECT_EQ(mainWindow(), nullptr);
+    EXPECT_EQ(prompt(), kPromptRegistrationFailed);
+    ASSERT_EQ(seen.shown.size(), 1u);
+    EXPECT_EQ(seen.shown[0].title, QStringLiteral("错误信息"));
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_FALSE(storedPassword(variant).has_value());
 }
 
 // From the configuration file to the application window: the start-up opens
@@ -873,7 +924,8 @@ TEST(LoginLayout, OpensAsDesigned)
     auto* prompt = w.findChild<QLabel*>(QStringLiteral("Label1"));
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->text(), kPromptEnterNumber);
-    EXPECT_EQ(prompt->geometry(), twips::rect(120, 1800, 2805, 420, dpi));
+    // The prompt reaches down to the window's bottom edge, for two lines.
+    EXPECT_EQ(prompt->geometry(), twips::rect(120, 1800, 2805, 2295 - 1800, dpi));
     EXPECT_TRUE(prompt->wordWrap());
     EXPECT_EQ(prompt->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_FALSE(prompt->autoFillBackground()) << "transparent";
@@ -886,5 +938,44 @@ TEST(LoginLayout, OpensAsDesigned)
     }
     EXPECT_EQ(QFontInfo(w.font()).family(), QStringLiteral("Noto Sans CJK SC"));
 }
+
+// Shows every prompt with every caption (the new applicant's state, in which
+// all three are visible) at the DPI of this process's screen.
+TEST(LoginTextFit, EveryPromptAndCaptionShowsWhole)
+{
+    lookandfeel::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    if (const QByteArray wanted = qgetenv(apptest::kDpiVariable); !wanted.isEmpty()) {
+        ASSERT_EQ(twips::screenDpi(), wanted.toDouble()) << "the screen does not have the DPI asked for";
+    }
+    VBDbOper unopened;
+    frmLogin w(unopened);
+    w.show();
+    w.findChild<QLabel*>(QStringLiteral("Label4"))->setVisible(true);
+    w.findChild<QLineEdit*>(QStringLiteral("Text3"))->setVisible(true);
+    auto* prompt = w.findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(prompt, nullptr);
+    for (const QString& text : {kPromptEnterNumber, kPromptNewApplicant, kPromptFound, kPromptPassword, kPromptMismatch,
+                                kPromptRegistrationFailed, kPromptNoDatabase}) {
+        SCOPED_TRACE(text.toStdString());
+        prompt->setText(text);
+        EXPECT_TRUE(apptest::textsWhollyVisible(&w));
+    }
+    EXPECT_GE(QFontInfo(prompt->font()).pointSizeF(), 7.5) << "the prompt stays readable";
+}
+
+// The same at the DPIs applicants run the system at, each in a process of
+// its own whose screen has that DPI.
+class LoginTextFitAtDpi : public ::testing::TestWithParam<int> {};
+
+TEST_P(LoginTextFitAtDpi, EveryPromptAndCaptionShowsWhole)
+{
+    const testsupport::ProgramRun run
+        = apptest::runAtDpi(QStringLiteral("LoginTextFit.EveryPromptAndCaptionShowsWhole"), GetParam());
+    EXPECT_EQ(run.exitCode, 0) << run.outText().toStdString() << run.errText().toStdString();
+    EXPECT_TRUE(run.outText().contains(QStringLiteral("[  PASSED  ] 1 test"))) << run.outText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, LoginTextFitAtDpi, ::testing::Values(96, 120, 144, 192),
+                         [](const ::testing::TestParamInfo<int>& row) { return "Dpi" + std::to_string(row.param); });
 
 } // namespace

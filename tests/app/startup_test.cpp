@@ -6,10 +6,13 @@
 #include "data/vbdboper.h"
 #include "platform/messagebox.h"
 #include "support/dbfixture.h"
+#include "support/programs.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,6 +20,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
 
 using apptest::AppFolder;
 using testsupport::Engine;
@@ -247,9 +254,13 @@ protected:
         QString out;
     };
 
-    Result start(const AppFolder& folder)
+    // childSetup runs in the child before the client starts (to change its
+    // account, say).
+    Result start(const AppFolder& folder, const std::function<void()>& childSetup = {})
     {
         QProcess p;
+        if (childSetup)
+            p.setChildProcessModifier(childSetup);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QUENMOOR_MESSAGE_BOXES"), QStringLiteral("stderr"));
@@ -280,6 +291,9 @@ TEST_F(StartupProcessTest, MissingConfigurationEndsWithStatusTwo)
     const Result r = start(folder);
     EXPECT_EQ(r.status, startup::kExitMissingConfiguration);
     EXPECT_TRUE(r.err.contains(kTitle + QStringLiteral(": ") + kNoConfig)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("quenmoor: ") + folder.modelFile(QStringLiteral("Config.ini"))
+                               + QStringLiteral(" does not exist")))
+        << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("shown")));
     EXPECT_FALSE(folder.tempExists());
 }
@@ -297,6 +311,141 @@ TEST_F(StartupProcessTest, FailedConnectionEndsWithStatusThree)
     EXPECT_FALSE(r.err.contains(QStringLiteral("错误信息")));
     EXPECT_FALSE(r.out.contains(QStringLiteral("shown")));
     EXPECT_FALSE(folder.tempExists());
+}
+
+struct ProblemCase {
+    const char* name;
+    std::function<void(const AppFolder&)> prepare;
+    QString reason; // after the file's path
+};
+
+class StartupConfigurationProblemTest : public StartupProcessTest, public ::testing::WithParamInterface<ProblemCase> {};
+
+// Besides the box, standard error says what is wrong with the file.
+TEST_P(StartupConfigurationProblemTest, IsToldOnStandardErrorAsWellAsInTheBox)
+{
+    const ProblemCase& c = GetParam();
+    AppFolder folder;
+    c.prepare(folder);
+    const Result r = start(folder);
+    EXPECT_EQ(r.status, startup::kExitMissingConfiguration);
+    EXPECT_TRUE(r.err.contains(kTitle + QStringLiteral(": ") + kNoConfig)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(c.reason.arg(folder.modelFile(QStringLiteral("Config.ini"))))) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartupConfigurationProblemTest,
+    ::testing::Values(
+        ProblemCase{"ThreeLines", [](const AppFolder& f) { f.writeConfigBytes("a\r\nb\r\nc\r\n"); },
+                    QStringLiteral("quenmoor: %1 holds 3 lines, not 4")},
+        ProblemCase{"Empty", [](const AppFolder& f) { f.writeConfigBytes(""); },
+                    QStringLiteral("quenmoor: %1 holds 0 lines, not 4")},
+        ProblemCase{"AFolderInItsPlace",
+                    [](const AppFolder& f) { QDir().mkpath(f.modelFile(QStringLiteral("Config.ini"))); },
+                    QStringLiteral("quenmoor: %1 is a folder, not the configuration file")}),
+    [](const ::testing::TestParamInfo<ProblemCase>& row) { return std::string(row.param.name); });
+
+// The client runs as the applicant's account, the file was written by root:
+// the file is there, and the client says that it may not read it. Once
+// write-config gives the file to that account, the start-up reads it and goes
+// on to the connection.
+TEST_F(StartupProcessTest, ConfigurationTheAccountMayNotReadIsNotTakenForAMissingOne)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "running the client under another account needs root";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "no account nobody";
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const auto asNobody = [uid, gid] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(127);
+    };
+
+    AppFolder folder;
+    // The folders are open to all, as an installation's are; only the file's
+    // own mode keeps it from the applicant's account.
+    for (const QString& dir : {folder.nativePath(), folder.modelFile(QString())})
+        QFile::setPermissions(dir, QFile::permissions(dir) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const QStringList write{QStringLiteral("write-config"), QStringLiteral("--app-dir"), folder.nativePath(),
+                            QStringLiteral("--server"), QStringLiteral("127.0.0.1,1"), QStringLiteral("--user"),
+                            QStringLiteral("office"), QStringLiteral("--catalog"), QStringLiteral("exam")};
+    ASSERT_EQ(testsupport::runProgram(testsupport::adminProgram(), write, "pw\n").exitCode, 0);
+
+    const Result denied = start(folder, asNobody);
+    EXPECT_EQ(denied.status, startup::kExitMissingConfiguration) << denied.err.toStdString();
+    EXPECT_TRUE(denied.err.contains(kTitle + QStringLiteral(": ") + kNoConfig)) << denied.err.toStdString();
+    EXPECT_TRUE(denied.err.contains(QStringLiteral("quenmoor: ") + folder.modelFile(QStringLiteral("Config.ini"))
+                                    + QStringLiteral(" is there, but the account nobody may not read it (its owner "
+                                                     "is root)")))
+        << denied.err.toStdString();
+
+    // A folder above that the account may not look into is named as such.
+    QFile::setPermissions(folder.modelFile(QString()), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                           | QFileDevice::ExeOwner);
+    const Result hidden = start(folder, asNobody);
+    EXPECT_EQ(hidden.status, startup::kExitMissingConfiguration);
+    EXPECT_TRUE(hidden.err.contains(QStringLiteral("quenmoor: the account nobody may not look into ")
+                                    + QDir::cleanPath(folder.modelFile(QString()))))
+        << hidden.err.toStdString();
+    QFile::setPermissions(folder.modelFile(QString()), QFile::permissions(folder.modelFile(QString()))
+                                                           | QFileDevice::ReadOther | QFileDevice::ExeOther);
+
+    ASSERT_EQ(testsupport::runProgram(testsupport::adminProgram(), write + QStringList{QStringLiteral("--owner"),
+                                                                                        QStringLiteral("nobody")},
+                                      "pw\n")
+                  .exitCode,
+              0);
+    const Result read = start(folder, asNobody);
+    EXPECT_EQ(read.status, startup::kExitConnectionFailed) << read.err.toStdString();
+    EXPECT_FALSE(read.err.contains(kNoConfig)) << read.err.toStdString();
+}
+
+// The demo's database file deleted or replaced by something that is no
+// database: the open fails, start-up stops, and no empty database is made.
+TEST_F(StartupProcessTest, LostDatabaseFileEndsWithStatusThree)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& file)> lose;
+        bool fileAfterwards;
+    };
+    const Case cases[] = {
+        {"deleted", [](const QString& file) { ASSERT_TRUE(QFile::remove(file)); }, false},
+        {"not a database",
+         [](const QString& file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray("This is a letter, not a database.\n").repeated(200));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase database(Engine::SQLite);
+        database.loadSchema(true);
+        AppFolder folder;
+        folder.writeOdbcIni(database);
+        folder.writeConfig(database);
+        c.lose(database.sqliteFile());
+        QByteArray before;
+        if (c.fileAfterwards) {
+            QFile f(database.sqliteFile());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+        const Result r = start(folder);
+        EXPECT_EQ(r.status, startup::kExitConnectionFailed) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(kTitle + QStringLiteral(": ") + kNoConnection)) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("shown")));
+        EXPECT_EQ(QFileInfo::exists(database.sqliteFile()), c.fileAfterwards);
+        if (c.fileAfterwards) {
+            QFile f(database.sqliteFile());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), before);
+        }
+    }
 }
 
 TEST_F(StartupProcessTest, CompleteStartUpShowsTheLoginWindow)

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using testsupport::Engine;
@@ -199,11 +200,45 @@ TEST(SourceOperations, SqlServerValuesCannotAddAttributes)
 {
     const auto t = db::odbc::translateConnectionString(
         QStringLiteral("Provider=SQLOLEDB.1;Password=a;b}c;Persist Security Info=True;User ID=u;Initial Catalog=;Data Source=host,1433"));
-    EXPECT_TRUE(t.odbcString.contains(QStringLiteral("PWD={a;b}}c};"))) << t.odbcString.toStdString();
-    EXPECT_TRUE(t.odbcString.contains(QStringLiteral("SERVER=host;PORT=1433;"))) << t.odbcString.toStdString();
-    EXPECT_TRUE(t.odbcString.contains(QStringLiteral("UID=u;")));
-    EXPECT_TRUE(t.odbcString.startsWith(QStringLiteral("DRIVER={FreeTDS};")));
+    // Login and password go to the driver outside any string; the server and
+    // port are attributes of the data source written for the open.
+    EXPECT_TRUE(t.odbcString.isEmpty()) << t.odbcString.toStdString();
+    EXPECT_EQ(t.password, QStringLiteral("a;b}c"));
+    EXPECT_EQ(t.user, QStringLiteral("u"));
+    const db::odbc::Attributes expected = {{QStringLiteral("Driver"), QStringLiteral("FreeTDS")},
+                                           {QStringLiteral("Server"), QStringLiteral("host")},
+                                           {QStringLiteral("Port"), QStringLiteral("1433")}};
+    for (const auto& kv : expected)
+        EXPECT_TRUE(t.dataSource.contains(kv)) << kv.first.toStdString();
     EXPECT_EQ(t.secret, QStringLiteral("a;b}c"));
+}
+
+// The SQL Server operation's four values come out of its string whole,
+// whatever they hold, a lone UTF-16 surrogate included.
+TEST(SourceOperations, SqlServerStringReadBackValueByValue)
+{
+    struct Case {
+        const char* name;
+        QString user;
+        QString password;
+        QString catalog;
+    };
+    const QString lone(QChar(0xD800));
+    const Case cases[] = {
+        {"plain", QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("c")},
+        {"separators", QStringLiteral("u;=x"), QStringLiteral(";Password=;"), QStringLiteral("c;d")},
+        {"lone surrogate", QStringLiteral("u") + lone, lone + QStringLiteral("p"), QStringLiteral("c")},
+        {"empty values", QString(), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto t = db::odbc::translateConnectionString(
+            QStringLiteral("Provider=SQLOLEDB.1;Password=%1;Persist Security Info=True;User ID=%2;Initial Catalog=%3;Data Source=h,1")
+                .arg(c.password, c.user, c.catalog));
+        EXPECT_EQ(t.user, c.user);
+        EXPECT_EQ(t.password, c.password);
+        EXPECT_EQ(c.catalog.isEmpty(), !t.dataSource.contains({QStringLiteral("Database"), c.catalog}));
+    }
 }
 
 // Through a data source of the application's Model/odbc.ini, the SQL Server
@@ -217,6 +252,12 @@ TEST(SourceOperations, SqlServerDataSourceFromTheApplicationFolder)
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[exam-source]\nDriver = SQLite3\nDatabase = %1\n").arg(file).toUtf8());
     ini.close();
+    {
+        // The data source names a database that exists (the client never makes one).
+        db::Connection made;
+        made.setConnectionString(QStringLiteral("Driver=SQLite3;Database=%1;").arg(file));
+        made.open();
+    }
     const QByteArray saved = qgetenv("ODBCINI");
     qunsetenv("ODBCINI");
     ASSERT_TRUE(platform::useApplicationOdbcIni(app.path()));
@@ -226,6 +267,58 @@ TEST(SourceOperations, SqlServerDataSourceFromTheApplicationFolder)
     EXPECT_TRUE(oper.Query(QStringLiteral("create table t (a integer)")));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(boxes.shown.isEmpty());
+    if (saved.isNull())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", saved);
+}
+
+// A data source whose SQLite file is gone, or is no database, fails the open
+// (and every reopen) with a description; no empty database takes its place.
+TEST(SourceOperations, SqlServerDataSourceOfALostSQLiteDatabaseFails)
+{
+    struct Case {
+        const char* name;
+        QByteArray content; // written to the file; empty: the file is missing
+        const char* described;
+    };
+    const Case cases[] = {
+        {"missing file", {}, "does not exist"},
+        {"not a database", QByteArray("no database here\n").repeated(300), "not a SQLite database"},
+    };
+    const QByteArray saved = qgetenv("ODBCINI");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir app;
+        const QString file = app.filePath(QStringLiteral("exam.db"));
+        const QString source = QStringLiteral("lost-source-%1").arg(++n);
+        QFile ini(app.filePath(QStringLiteral("odbc.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[%1]\nDriver = SQLite3\nDatabase = %2\n").arg(source, file).toUtf8());
+        ini.close();
+        if (!c.content.isEmpty()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        qputenv("ODBCINI", QFile::encodeName(ini.fileName()));
+        {
+            platform::ScopedMessageRecorder boxes;
+            VBDbOper oper;
+            EXPECT_FALSE(oper.OpenDataBaseSqlServer(source, QStringLiteral("demo"), QStringLiteral("demo"), QString(), true));
+            ASSERT_EQ(boxes.shown.size(), 1);
+            EXPECT_TRUE(boxes.shown[0].text.contains(QLatin1String(c.described))) << boxes.shown[0].text.toStdString();
+            EXPECT_FALSE(oper.Query(QStringLiteral("select 1")));
+            EXPECT_EQ(oper.Connection().state(), 0);
+        }
+        EXPECT_EQ(QFileInfo::exists(file), !c.content.isEmpty());
+        if (!c.content.isEmpty()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.content);
+        }
+    }
     if (saved.isNull())
         qunsetenv("ODBCINI");
     else

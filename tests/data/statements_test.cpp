@@ -638,6 +638,36 @@ TEST_P(StatementTest, ATimeColumnTakesATimeOfDayAndRefusesOtherTexts)
     }
 }
 
+// ID-card numbers that SQL Server's default collation takes for one (letter
+// case, trailing blanks) collide in the applicant table of every schema; the
+// schema's statements can run again over the index.
+TEST_P(StatementTest, IdNumbersEqualButForCaseOrTrailingBlanksCollide)
+{
+    const QString registered = QStringLiteral("15010219850505432X");
+    ASSERT_TRUE(oper->EditInsert(kApplicants, {kId, kPassword}, {registered, QStringLiteral("a")}));
+    struct Case {
+        const char* name;
+        const char* number;
+        bool collides;
+    };
+    const Case cases[] = {
+        {"letter in lower case", "15010219850505432x", true},
+        {"trailing blank", "15010219850505432X ", true},
+        {"lower case and trailing blanks", "15010219850505432x   ", true},
+        {"leading blank", " 15010219850505432X", false},
+        {"another number", "15010219850505433X", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(oper->EditInsert(kApplicants, {kId, kPassword}, {QString::fromUtf8(c.number), QStringLiteral("b")}),
+                  !c.collides);
+    }
+    database->loadSchema();
+    auto rs = oper->QueryR(QStringLiteral("select * from %1").arg(q(kApplicants)));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->recordCount(), 3);
+}
+
 QUENMOOR_ON_BOTH_ENGINES(StatementTest);
 
 } // namespace

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     FuzzedDataProvider data(bytes, size);
     const QString key = fuzzinput::text(data, 64);
-    const QString text = fuzzinput::text(data, 1024);
+    const QString text = fuzzinput::text(data, fuzzinput::kLongText);
     const VBEncrypt& cipher = VBEncrypt::instance();
     try {
         const QString enciphered = cipher.Encrypt(text, key);

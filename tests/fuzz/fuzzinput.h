@@ -9,10 +9,14 @@
 
 namespace fuzzinput {
 
+// Texts may grow past 32,767 code units, where the 16-bit counts of the
+// platform's interfaces end.
+constexpr size_t kLongText = 40000;
+
 // A text of at most maxUnits code units: either UTF-8 (mostly ASCII, so
 // separators and digits come up often) or raw UTF-16 units (CJK, lone
 // surrogates and everything else).
-inline QString text(FuzzedDataProvider& data, size_t maxUnits = 512)
+inline QString text(FuzzedDataProvider& data, size_t maxUnits = kLongText)
 {
     const bool wide = data.ConsumeBool();
     const std::string bytes = data.ConsumeRandomLengthString(wide ? maxUnits * 2 : maxUnits);

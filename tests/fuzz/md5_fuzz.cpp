@@ -11,7 +11,7 @@ using fuzzinput::require;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     FuzzedDataProvider data(bytes, size);
-    const QString text = fuzzinput::text(data, 1024);
+    const QString text = fuzzinput::text(data, fuzzinput::kLongText);
 
     const QString digest = VBMD5().MD5(text);
     require(digest.size() == 32);

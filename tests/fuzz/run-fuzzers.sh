@@ -50,7 +50,7 @@ for t in "${targets[@]}"; do
   echo "run-fuzzers: $t for ${seconds}s"
   log=$root/build/fuzz/$t.log
   # With --jobs, libFuzzer writes a fuzz-N.log per job into the working folder.
-  if (cd "$root/build/fuzz" && "$bindir/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+  if (cd "$root/build/fuzz" && "$bindir/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=100000 \
        "${parallel[@]}" -print_final_stats=1 \
        -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1); then
     grep -E '^(stat::number_of_executed_units|Done)' "$log" | tail -1 || true

@@ -166,8 +166,10 @@ TEST_F(Faults, ATransactionLosesItsLinkInARestart)
     QProcess p;
     p.start(ctl, {QStringLiteral("restart")});
     ASSERT_TRUE(p.waitForFinished(120000));
-    // Nothing is sent again on a new link: the rest of the transaction fails.
+    // Nothing is sent again on a new link: the rest of the transaction
+    // fails, every statement of it, not only the first.
     EXPECT_FALSE(oper.Query(QStringLiteral("insert into t values (2, 'two')")));
+    EXPECT_FALSE(oper.Query(QStringLiteral("insert into t values (3, 'three')")));
     EXPECT_FALSE(oper.CommitTrans());
     oper.RollbackTrans();
     auto rs = oper.QueryR(QStringLiteral("select b from t order by a"));

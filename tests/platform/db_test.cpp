@@ -6,6 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+#include <initializer_list>
+
 using testsupport::Engine;
 using testsupport::TestDatabase;
 
@@ -152,6 +155,46 @@ TEST_P(LayerTest, RecordsetWalksEveryRow)
     EXPECT_THROW(rs.field(3), db::Error);
 }
 
+// A field kept after its recordset was closed, or opened again on other
+// columns, fails every call instead of reading what is gone.
+TEST_P(LayerTest, FieldOutlivingItsRecordsetFailsSafely)
+{
+    conn.execute(QStringLiteral("CREATE TABLE t (a INTEGER, b VARCHAR(10), c VARCHAR(10))"));
+    conn.execute(QStringLiteral("INSERT INTO t VALUES (1, 'x', 'y')"));
+    struct Case {
+        const char* name;
+        std::function<void(db::Recordset&)> after;
+    };
+    const Case cases[] = {
+        {"closed", [](db::Recordset& rs) { rs.close(); }},
+        {"opened again on fewer columns", [this](db::Recordset& rs) { rs.open(conn, QStringLiteral("SELECT a FROM t")); }},
+        {"opened again on the same columns", [this](db::Recordset& rs) { rs.open(conn, QStringLiteral("SELECT * FROM t")); }},
+        {"schema rowset opened over it", [this](db::Recordset& rs) { rs.openTablesSchema(conn); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Recordset rs = select(QStringLiteral("SELECT * FROM t"));
+        db::Field f = rs.field(2);
+        ASSERT_EQ(f.name(), QStringLiteral("c"));
+        c.after(rs);
+        EXPECT_THROW(f.name(), db::Error);
+        EXPECT_THROW(f.type(), db::Error);
+        EXPECT_THROW(f.definedSize(), db::Error);
+        EXPECT_THROW(f.actualSize(), db::Error);
+        EXPECT_THROW(f.isNull(), db::Error);
+        EXPECT_THROW(f.value(), db::Error);
+        EXPECT_THROW(f.getChunk(10), db::Error);
+        EXPECT_THROW(f.appendChunk(QByteArray("z")), db::Error);
+        EXPECT_THROW(f.setValue(QStringLiteral("z")), db::Error);
+    }
+    // Moving to the next row keeps a field good.
+    db::Recordset rs = select(QStringLiteral("SELECT * FROM t"));
+    db::Field f = rs.field(1);
+    EXPECT_EQ(f.value().toString(), QStringLiteral("x"));
+    rs.moveFirst();
+    EXPECT_EQ(f.value().toString(), QStringLiteral("x"));
+}
+
 // Many rows come in blocks; a value longer than its declared column (SQLite
 // keeps whatever it is given) is still read whole, as are nulls and Chinese.
 TEST_P(LayerTest, ManyRowsLongValuesAndNullsReadWhole)
@@ -198,6 +241,46 @@ TEST_P(LayerTest, UpdatesTheCurrentRowByItsKey)
     back.update();
     EXPECT_EQ(select(QStringLiteral("SELECT * FROM %1 WHERE id='b'").arg(q(QStringLiteral("考生")))).field(1).value().toByteArray(),
               QByteArray("new"));
+}
+
+// A recordset opened to write binary values only: they are written and
+// updated as any others, and reading one before it is written is a failure
+// that names it, never a made-up null.
+TEST_P(LayerTest, BinaryValuesLeftUnreadAreWrittenButNeverRead)
+{
+    conn.execute(QStringLiteral("CREATE TABLE %1 (id VARCHAR(20) PRIMARY KEY, name VARCHAR(20), %2 %3)")
+                     .arg(q(QStringLiteral("考生")), q(QStringLiteral("照片")), pg() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")));
+    const QByteArray old(3000, 'o');
+    conn.execute(QStringLiteral("INSERT INTO %1 VALUES ('a', '甲', ?), ('b', '乙', NULL)").arg(q(QStringLiteral("考生"))),
+                 {db::Param::binaryValue(old)});
+    db::Recordset rs;
+    rs.open(conn, QStringLiteral("select * from %1 order by id").arg(q(QStringLiteral("考生"))), {},
+            db::Recordset::BinaryValues::LeaveUnread);
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.field(QStringLiteral("name")).value().toString(), QStringLiteral("甲"));
+    db::Field photo = rs.field(QStringLiteral("照片"));
+    for (const auto& read : std::initializer_list<std::function<void()>>{
+             [&] { (void)photo.isNull(); }, [&] { (void)photo.value(); }, [&] { (void)photo.actualSize(); },
+             [&] { (void)photo.getChunk(10); }}) {
+        try {
+            read();
+            ADD_FAILURE() << "an unread value was read";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("照片"))) << e.description().toStdString();
+        }
+    }
+    photo.appendChunk(QByteArray(5, 'n'));
+    photo.appendChunk(QByteArray(2048, 'w'));
+    EXPECT_EQ(photo.actualSize(), 2053);
+    rs.update();
+    EXPECT_EQ(photo.value().toByteArray(), QByteArray(5, 'n') + QByteArray(2048, 'w'));
+    rs.moveNext();
+    EXPECT_THROW((void)rs.field(QStringLiteral("照片")).isNull(), db::Error);
+
+    db::Recordset back = select(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(q(QStringLiteral("考生"))));
+    EXPECT_EQ(back.field(2).value().toByteArray(), QByteArray(5, 'n') + QByteArray(2048, 'w'));
+    back.moveNext();
+    EXPECT_TRUE(back.field(2).isNull());
 }
 
 TEST_P(LayerTest, UpdateOfARowGoneMeanwhileFails)

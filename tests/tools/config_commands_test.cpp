@@ -13,7 +13,10 @@
 
 #include <optional>
 #include <ostream>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -207,6 +210,56 @@ TEST_F(AdminTest, WriteConfigTakesModeAndKey)
     EXPECT_EQ(values, (QStringList{"127.0.0.1", "sa", "pw", "quenmoor"}));
 }
 
+struct OwnerCase {
+    const char* name;
+    const char* owner;      // the --owner value
+    const char* userName;   // whose number the file must carry, or nullptr for the number in owner
+    const char* groupName;  // likewise for the group; nullptr and no number: the writer's group
+    int userNumber;
+    int groupNumber;
+};
+
+class WriteConfigOwner : public AdminTest, public ::testing::WithParamInterface<OwnerCase> {};
+
+// Only root can give a file away, and write-config runs as root in a
+// deployment.
+TEST_P(WriteConfigOwner, GivesTheFileToTheAccountThatRunsTheClient)
+{
+    const OwnerCase& c = GetParam();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file away needs root";
+    int user = c.userNumber;
+    int group = c.groupNumber;
+    if (c.userName) {
+        const passwd* pw = ::getpwnam(c.userName);
+        if (!pw)
+            GTEST_SKIP() << "no user " << c.userName;
+        user = static_cast<int>(pw->pw_uid);
+    }
+    if (c.groupName) {
+        const struct group* gr = ::getgrnam(c.groupName);
+        if (!gr)
+            GTEST_SKIP() << "no group " << c.groupName;
+        group = static_cast<int>(gr->gr_gid);
+    }
+    if (group < 0)
+        group = static_cast<int>(::getegid());
+    const Outcome run = admin(writeArgs({"--owner", c.owner}), "pw\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &st), 0);
+    EXPECT_EQ(static_cast<int>(st.st_uid), user);
+    EXPECT_EQ(static_cast<int>(st.st_gid), group);
+    EXPECT_EQ(modeOf(file()), 0600) << "the mode stays owner-only";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Admin, WriteConfigOwner,
+    ::testing::Values(OwnerCase{"UserName", "nobody", "nobody", nullptr, -1, -1},
+                      OwnerCase{"UserAndGroupNames", "nobody:nogroup", "nobody", "nogroup", -1, -1},
+                      OwnerCase{"Numbers", "4321:8765", nullptr, nullptr, 4321, 8765}),
+    [](const ::testing::TestParamInfo<OwnerCase>& p) { return std::string(p.param.name); });
+
 TEST_F(AdminTest, WriteConfigTakesTheKeyFromTheEnvironment)
 {
     const Outcome run = admin(writeArgs(), "pw\n", QStringLiteral("from-env"));
@@ -289,7 +342,23 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownOption",
                     {"write-config", "--app-dir", "APP", "--server", "db", "--user", "sa", "--catalog", "exam",
                      "--sever", "x"},
-                    "pw\n", "sever"}),
+                    "pw\n", "sever"},
+        RefusalCase{"UnknownOwner",
+                    {"write-config", "--app-dir", "APP", "--server", "db", "--user", "sa", "--catalog", "exam",
+                     "--owner", "no-such-account-q"},
+                    "pw\n", "there is no user 'no-such-account-q'"},
+        RefusalCase{"UnknownGroup",
+                    {"write-config", "--app-dir", "APP", "--server", "db", "--user", "sa", "--catalog", "exam",
+                     "--owner", "root:no-such-group-q"},
+                    "pw\n", "there is no group 'no-such-group-q'"},
+        RefusalCase{"OwnerWithoutUser",
+                    {"write-config", "--app-dir", "APP", "--server", "db", "--user", "sa", "--catalog", "exam",
+                     "--owner", ":root"},
+                    "pw\n", "USER or USER:GROUP"},
+        RefusalCase{"OwnerWithEmptyGroup",
+                    {"write-config", "--app-dir", "APP", "--server", "db", "--user", "sa", "--catalog", "exam",
+                     "--owner", "root:"},
+                    "pw\n", "USER or USER:GROUP"}),
     [](const ::testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
 TEST_F(AdminTest, RefusedPasswordIsNotShown)

@@ -20,11 +20,13 @@ struct AdminRun {
     QString err;
 };
 
-AdminRun admin(const QStringList& args)
+AdminRun admin(const QStringList& args, const QByteArray& input = {})
 {
-    const testsupport::ProgramRun r = testsupport::runProgram(testsupport::adminProgram(), args);
+    const testsupport::ProgramRun r = testsupport::runProgram(testsupport::adminProgram(), args, input);
     return {r.exitCode, r.outText(), r.errText()};
 }
+
+const QString kPasswordWarning = QStringLiteral("warning: the connection string on the command line holds a password");
 
 qint64 count(VBDbOper& db, const QString& table)
 {
@@ -88,7 +90,73 @@ TEST_P(InitDbTest, TablesWithoutSampleRows)
     EXPECT_EQ(count(db, QStringLiteral("词典")), 0);
 }
 
+// The string read from standard input never stands on the command line.
+TEST_P(InitDbTest, ReadsTheConnectionStringFromStandardInput)
+{
+    const AdminRun r = admin({QStringLiteral("init-db"), QStringLiteral("--odbc"), QStringLiteral("-")},
+                             database->connectionString().toUtf8() + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(kPasswordWarning)) << r.err.toStdString();
+    VBDbOper db;
+    ASSERT_TRUE(db.OpenDataBase(database->connectionString(), false));
+    EXPECT_EQ(count(db, QStringLiteral("考生")), 0);
+    EXPECT_EQ(count(db, QStringLiteral("参数")), 0) << "no sample rows without --sample";
+}
+
 QUENMOOR_ON_BOTH_ENGINES(InitDbTest);
+
+struct PasswordCase {
+    const char* name;
+    QString connectionString;
+    bool warned;
+};
+
+class InitDbPasswordWarningTest : public ::testing::TestWithParam<PasswordCase> {};
+
+// The warning is decided before any connection: a driver that does not exist
+// fails afterwards.
+TEST_P(InitDbPasswordWarningTest, WarnsOnStandardErrorWhenTheCommandLineHoldsAPassword)
+{
+    const PasswordCase& c = GetParam();
+    const AdminRun r = admin({QStringLiteral("init-db"), QStringLiteral("--odbc"), c.connectionString});
+    EXPECT_EQ(r.err.contains(kPasswordWarning), c.warned) << r.err.toStdString();
+    if (c.warned) {
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--odbc -")));
+        EXPECT_FALSE(r.err.contains(QStringLiteral("secret"))) << "the warning does not repeat the password";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strings, InitDbPasswordWarningTest,
+    ::testing::Values(PasswordCase{"UpperCase", "Driver={No Such Driver};UID=office;PWD=secret", true},
+                      PasswordCase{"MixedCaseWithBlanks", "Driver={No Such Driver}; Pwd = {secret}", true},
+                      PasswordCase{"FirstAttribute", "pwd=secret;Driver={No Such Driver}", true},
+                      PasswordCase{"NoPassword", "Driver={No Such Driver};Database=exam", false},
+                      PasswordCase{"WordEndingInPwdIsNotThePassword", "Driver={No Such Driver};OldPWD=1", false}),
+    [](const ::testing::TestParamInfo<PasswordCase>& row) { return std::string(row.param.name); });
+
+struct InputCase {
+    const char* name;
+    QByteArray input;
+    QString reason;
+};
+
+class InitDbInputTest : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(InitDbInputTest, RefusesStandardInputThatIsNotOneConnectionString)
+{
+    const InputCase& c = GetParam();
+    const AdminRun r = admin({QStringLiteral("init-db"), QStringLiteral("--odbc"), QStringLiteral("-")}, c.input);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(c.reason)) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, InitDbInputTest,
+    ::testing::Values(InputCase{"Empty", "", "expected the connection string on standard input"},
+                      InputCase{"OnlyALineEnd", "\r\n", "expected the connection string on standard input"},
+                      InputCase{"TwoLines", "Driver=SQLite3;\nDatabase=x\n", "on one line"}),
+    [](const ::testing::TestParamInfo<InputCase>& row) { return std::string(row.param.name); });
 
 TEST(InitDbFailures, ClearMessagesAndNonZeroExit)
 {

@@ -509,8 +509,40 @@ INSTANTIATE_TEST_SUITE_P(
         ChrCase{"DoubleByteAsSignedCode", 0xD6D0 - 0x10000, 2, kZhong + kZhong},
         ChrCase{"DoubleByteAsUnsignedCode", 0xD6D0, 1, kZhong},
         ChrCase{"LoneLeadByteGivesEmpty", 0x81, 3, ""},
-        ChrCase{"CodeOutOfRangeGivesEmpty", 70000, 3, ""}),
+        ChrCase{"CodeOutOfRangeGivesEmpty", 70000, 3, ""},
+        ChrCase{"TwoAsciiBytesAreNoCharacter", 0x4142, 1, ""},
+        ChrCase{"TwoAsciiBytesRepeatedAreNoCharacter", 0x4142, 3, ""},
+        ChrCase{"EuroByteAndAsciiAreNoCharacter", 0x8041, 1, ""},
+        ChrCase{"EuroAndAsciiAsSignedCodeAreNoCharacter", 0x8041 - 0x10000, 2, ""},
+        ChrCase{"EuroSingleByte", 0x80, 2, QString::fromUtf16(u"\u20AC\u20AC")}),
     caseName<ChrCase>);
+
+// Over every code Chr takes: one character per repetition or nothing at all,
+// and a character the code page writes back as the code's own bytes.
+TEST(ChrMoreEveryCodeTest, GivesAtMostOneCharacterPerRepetition)
+{
+    const Gbk gbk;
+    int characters = 0;
+    for (int code = -32768; code <= 65535; ++code) {
+        const QString once = vb().ChrMore(code, 1);
+        const QString thrice = vb().ChrMore(code, 3);
+        const bool oneCodePoint = once.size() == 1 || (once.size() == 2 && once.at(0).isHighSurrogate());
+        ASSERT_TRUE(once.isEmpty() || oneCodePoint) << "code " << code << " gives " << once.size() << " units";
+        ASSERT_EQ(thrice, once.repeated(3)) << "code " << code;
+        if (once.isEmpty())
+            continue;
+        ++characters;
+        const auto unit = static_cast<quint16>(code);
+        QByteArray bytes;
+        if (unit > 0xFF)
+            bytes.append(static_cast<char>(unit >> 8));
+        bytes.append(static_cast<char>(unit & 0xFF));
+        EXPECT_EQ(codepage::toAnsi(once), bytes) << "code " << code;
+    }
+    // Each double-byte character of GBK shows up twice (signed and unsigned
+    // code), the single bytes once.
+    EXPECT_GT(characters, 2 * 20000);
+}
 
 TEST(ChrMoreLimitTest, LargestCount)
 {

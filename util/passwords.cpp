@@ -1,4 +1,4 @@
-#include "app/passwords.h"
+#include "util/passwords.h"
 
 #include <sodium.h>
 

@@ -1,0 +1,27 @@
+#pragma once
+// The client's command line: "--app-dir DIR" (the application folder), and
+// "--help" and "--version", which are answered on standard output before
+// anything else of the run happens.
+
+#include <QStringList>
+
+#include <optional>
+
+namespace commandline {
+
+// The exit status of a command line that is not understood.
+inline constexpr int kExitUsage = 1;
+
+// For --help or --version: prints the help or the version on standard
+// output and gives the status 0. Nothing for any other command line. Works
+// on the arguments as the process got them, Qt's own options (such as
+// "-platform offscreen") still among them, and needs only a QCoreApplication.
+std::optional<int> answerHelpOrVersion(const QStringList& arguments);
+
+// For a command line that is not understood (an unknown option, "--app-dir"
+// without a value, a stray argument): says why on standard error and gives
+// kExitUsage. Nothing when the run may go on. Works on the arguments left
+// once the application has taken Qt's own options out.
+std::optional<int> refuseMalformed(const QStringList& arguments);
+
+} // namespace commandline

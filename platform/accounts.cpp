@@ -1,0 +1,105 @@
+#include "platform/accounts.h"
+
+#include <QFile>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr long kFallbackBuffer = 16384;
+
+long bufferSize(int name)
+{
+    const long size = ::sysconf(name);
+    return size > 0 ? size : kFallbackBuffer;
+}
+
+// A number made of ASCII digits only.
+bool asNumber(const QString& text, int* value)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (ok)
+        *value = n;
+    return ok;
+}
+
+// As chown does: a name first, a number when no account has that name.
+bool userId(const QString& name, int* id)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    std::vector<char> buffer(static_cast<std::size_t>(bufferSize(_SC_GETPW_R_SIZE_MAX)));
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwnam_r(encoded.constData(), &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+        *id = static_cast<int>(found->pw_uid);
+        return true;
+    }
+    return asNumber(name, id);
+}
+
+bool groupId(const QString& name, int* id)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    std::vector<char> buffer(static_cast<std::size_t>(bufferSize(_SC_GETGR_R_SIZE_MAX)));
+    group entry{};
+    group* found = nullptr;
+    if (::getgrnam_r(encoded.constData(), &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+        *id = static_cast<int>(found->gr_gid);
+        return true;
+    }
+    return asNumber(name, id);
+}
+
+} // namespace
+
+bool lookUpOwner(const QString& spec, FileOwner* owner, QString* error)
+{
+    const qsizetype colon = spec.indexOf(QLatin1Char(':'));
+    const QString user = colon < 0 ? spec : spec.left(colon);
+    const QString groupName = colon < 0 ? QString() : spec.mid(colon + 1);
+    FileOwner result;
+    if (user.isEmpty() || (colon >= 0 && groupName.isEmpty())) {
+        if (error)
+            *error = QStringLiteral("'%1' is not USER or USER:GROUP").arg(spec);
+        return false;
+    }
+    if (!userId(user, &result.user)) {
+        if (error)
+            *error = QStringLiteral("there is no user '%1'").arg(user);
+        return false;
+    }
+    if (colon >= 0 && !groupId(groupName, &result.group)) {
+        if (error)
+            *error = QStringLiteral("there is no group '%1'").arg(groupName);
+        return false;
+    }
+    if (owner)
+        *owner = result;
+    return true;
+}
+
+QString currentAccountName()
+{
+    const uid_t uid = ::geteuid();
+    std::vector<char> buffer(static_cast<std::size_t>(bufferSize(_SC_GETPW_R_SIZE_MAX)));
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QFile::decodeName(found->pw_name);
+    return QString::number(uid);
+}
+
+} // namespace platform

@@ -1,0 +1,144 @@
+#include "platform/deadline_p.h"
+
+#include <dirent.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <atomic>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+
+namespace db::odbc {
+
+struct DeadlineEntry {
+    std::chrono::steady_clock::time_point due;
+    std::function<Sockets()> sockets;
+    std::atomic<bool> fired{false};
+};
+
+namespace {
+
+// One thread watches every armed deadline of the process.
+class Watchdog {
+public:
+    static Watchdog& instance()
+    {
+        // Never destroyed: a deadline may still be armed while static objects
+        // of the program go at exit.
+        static Watchdog* w = new Watchdog;
+        return *w;
+    }
+
+    void arm(const std::shared_ptr<DeadlineEntry>& e)
+    {
+        std::lock_guard lock(m_mutex);
+        m_entries.push_back(e);
+        // Deadlines of one length come in order: the thread is woken only
+        // when it sleeps without one, not for every statement.
+        if (e->due < m_plannedWake)
+            m_wake.notify_one();
+    }
+
+    // After this returns the entry can no longer fire.
+    void disarm(const std::shared_ptr<DeadlineEntry>& e)
+    {
+        std::lock_guard lock(m_mutex);
+        m_entries.remove(e);
+    }
+
+private:
+    Watchdog()
+    {
+        std::thread([this] { run(); }).detach();
+    }
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (m_entries.empty()) {
+                m_plannedWake = std::chrono::steady_clock::time_point::max();
+                m_wake.wait(lock);
+                continue;
+            }
+            auto first = std::min_element(m_entries.begin(), m_entries.end(),
+                                           [](const auto& a, const auto& b) { return a->due < b->due; });
+            const auto due = (*first)->due;
+            if (std::chrono::steady_clock::now() < due) {
+                m_plannedWake = due;
+                m_wake.wait_until(lock, due);
+                continue;
+            }
+            // Fired under the lock: the owner waits in disarm() meanwhile, so
+            // the sockets it names are still the connection's.
+            std::shared_ptr<DeadlineEntry> e = *first;
+            m_entries.erase(first);
+            cut(e->sockets());
+            e->fired = true;
+        }
+    }
+
+    static void cut(const Sockets& sockets)
+    {
+        for (const SocketId& s : sockets) {
+            struct stat st {};
+            if (fstat(s.fd, &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == s.inode)
+                shutdown(s.fd, SHUT_RDWR);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::list<std::shared_ptr<DeadlineEntry>> m_entries;
+    // When the thread wakes next by itself.
+    std::chrono::steady_clock::time_point m_plannedWake = std::chrono::steady_clock::time_point::max();
+};
+
+} // namespace
+
+Sockets openSockets()
+{
+    Sockets out;
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir)
+        return out;
+    while (const dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat st {};
+        if (end != entry->d_name && *end == '\0' && fd != dirfd(dir) && fstat(int(fd), &st) == 0 && S_ISSOCK(st.st_mode))
+            out.push_back({int(fd), static_cast<unsigned long long>(st.st_ino)});
+    }
+    closedir(dir);
+    return out;
+}
+
+Sockets socketsOpenedSince(const Sockets& before)
+{
+    Sockets out;
+    for (const SocketId& s : openSockets()) {
+        const bool old = std::any_of(before.begin(), before.end(),
+                                     [&](const SocketId& b) { return b.fd == s.fd && b.inode == s.inode; });
+        if (!old)
+            out.push_back(s);
+    }
+    return out;
+}
+
+Deadline::Deadline(std::chrono::milliseconds after, std::function<Sockets()> sockets)
+    : m_entry(std::make_shared<DeadlineEntry>())
+{
+    m_entry->due = std::chrono::steady_clock::now() + after;
+    m_entry->sockets = std::move(sockets);
+    Watchdog::instance().arm(m_entry);
+}
+
+Deadline::~Deadline() { Watchdog::instance().disarm(m_entry); }
+
+bool Deadline::fired() const { return m_entry->fired; }
+
+} // namespace db::odbc

@@ -1,0 +1,43 @@
+#pragma once
+// Private to the data access layer: the limit on how long a driver call may
+// wait for its server. Drivers keep their own time-outs where they have them;
+// a call that still waits when its deadline passes has its connection's
+// sockets shut down, so that the driver's blocked read returns with a failure.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db::odbc {
+
+// One socket of the process, by descriptor and by the kernel's identity of it
+// (a descriptor number may be reused for something else).
+struct SocketId {
+    int fd = -1;
+    unsigned long long inode = 0;
+};
+using Sockets = std::vector<SocketId>;
+
+// Every socket the process holds now.
+Sockets openSockets();
+// The sockets of now that were not among before.
+Sockets socketsOpenedSince(const Sockets& before);
+
+class Deadline {
+public:
+    // When `after` has passed before this object goes, the sockets that
+    // `sockets` names then (asked on another thread) are shut down.
+    Deadline(std::chrono::milliseconds after, std::function<Sockets()> sockets);
+    ~Deadline();
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+    // True once the deadline has passed and the sockets were shut down.
+    bool fired() const;
+
+private:
+    std::shared_ptr<struct DeadlineEntry> m_entry;
+};
+
+} // namespace db::odbc

@@ -1,0 +1,108 @@
+// The client's command line, run as a user would type it: --help and
+// --version answer on standard output and start nothing, a command line the
+// client does not understand is refused with its reason.
+#include "app/commandline.h"
+#include "support/programs.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+// The client in an application folder without a configuration file, on a
+// display platform that cannot start here: a run that went beyond the
+// command line would fail or show "未找到配置文件！".
+testsupport::ProgramRun client(const QStringList& args)
+{
+    static QTemporaryDir emptyFolder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QUENMOOR_APP_DIR"), emptyFolder.path());
+    env.insert(QStringLiteral("QUENMOOR_MESSAGE_BOXES"), QStringLiteral("stderr"));
+    return testsupport::runProgram(testsupport::clientProgram(), args, {}, env);
+}
+
+struct AnswerCase {
+    const char* name;
+    QStringList args;
+    const char* output; // a pattern standard output must match
+};
+
+class ClientAnswersTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(ClientAnswersTest, PrintsOnStandardOutputAndEndsWithZeroBeforeAnythingRuns)
+{
+    const AnswerCase& c = GetParam();
+    const testsupport::ProgramRun run = client(c.args);
+    EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_TRUE(run.outText().contains(QRegularExpression(QString::fromLatin1(c.output))))
+        << run.outText().toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.errText().toStdString();
+}
+
+const char* const kHelp = "^Usage: \\S*quenmoor \\[options\\]\\n(.|\\n)*-h, --help(.|\\n)*--app-dir <DIR>";
+const char* const kVersion = "^quenmoor \\d+\\.\\d+(\\.\\d+)?\\n$";
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, ClientAnswersTest,
+    ::testing::Values(AnswerCase{"Help", {"--help"}, kHelp}, AnswerCase{"ShortHelp", {"-h"}, kHelp},
+                      AnswerCase{"Version", {"--version"}, kVersion}, AnswerCase{"ShortVersion", {"-v"}, kVersion},
+                      AnswerCase{"HelpAfterTheFolder", {"--app-dir", "/nowhere", "--help"}, kHelp},
+                      AnswerCase{"HelpAmongQtOptions", {"-platform", "offscreen", "--help"}, kHelp},
+                      AnswerCase{"HelpDespiteAnUnknownOption", {"--bogus", "--help"}, kHelp}),
+    [](const ::testing::TestParamInfo<AnswerCase>& row) { return std::string(row.param.name); });
+
+struct RefusalCase {
+    const char* name;
+    QStringList args;
+    const char* reason;
+};
+
+class ClientRefusesTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ClientRefusesTest, SaysWhyOnStandardErrorAndStartsNothing)
+{
+    const RefusalCase& c = GetParam();
+    // Offscreen, so that only the command line can stop the run.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QUENMOOR_MESSAGE_BOXES"), QStringLiteral("stderr"));
+    QTemporaryDir emptyFolder;
+    env.insert(QStringLiteral("QUENMOOR_APP_DIR"), emptyFolder.path());
+    const testsupport::ProgramRun run = testsupport::runProgram(testsupport::clientProgram(), c.args, {}, env);
+    EXPECT_EQ(run.exitCode, commandline::kExitUsage);
+    EXPECT_TRUE(run.errText().contains(QString::fromUtf8(c.reason))) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains(QStringLiteral("--help")));
+    EXPECT_FALSE(run.errText().contains(QStringLiteral("未找到配置文件！"))) << "the start-up did not run";
+    EXPECT_TRUE(run.out.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, ClientRefusesTest,
+    ::testing::Values(RefusalCase{"UnknownOption", {"--bogus"}, "Unknown option 'bogus'"},
+                      RefusalCase{"FolderOptionWithoutValue", {"--app-dir"}, "Missing value after '--app-dir'"},
+                      RefusalCase{"FolderOptionWithEmptyValue", {"--app-dir="}, "--app-dir needs a folder"},
+                      RefusalCase{"StrayArgument", {"demo"}, "unexpected argument 'demo'"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
+
+// Qt's own options are taken by Qt and are no error of the client's: the run
+// goes on to the start-up, which stops at the missing configuration.
+TEST(ClientCommandLineTest, QtOptionsAndTheFolderOptionReachTheStartUp)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUENMOOR_MESSAGE_BOXES"), QStringLiteral("stderr"));
+    QTemporaryDir emptyFolder;
+    const testsupport::ProgramRun run = testsupport::runProgram(
+        testsupport::clientProgram(),
+        {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--app-dir"), emptyFolder.path()}, {},
+        env);
+    EXPECT_EQ(run.exitCode, 2) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains(QStringLiteral("未找到配置文件！"))) << run.errText().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+// A PostgreSQL backend that stops answering in the middle of a session (the
+// test stops it with SIGSTOP and resumes it afterwards): the statement fails
+// after the query time-out like any failed statement, once reported, and the
+// next statement after the server is back runs on a new connection.
+#include "support/dbfixture.h"
+
+#include <QElapsedTimer>
+
+#include <signal.h>
+
+namespace {
+
+// Stops a server process for as long as it lives.
+class Stopped {
+public:
+    explicit Stopped(qint64 pid) : m_pid(pid) { m_stopped = kill(pid_t(pid), SIGSTOP) == 0; }
+    ~Stopped() { resume(); }
+    bool stopped() const { return m_stopped; }
+    void resume()
+    {
+        if (m_stopped)
+            kill(pid_t(m_pid), SIGCONT);
+        m_stopped = false;
+    }
+
+private:
+    qint64 m_pid;
+    bool m_stopped = false;
+};
+
+class StoppedBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QUENMOOR_TEST_PG"))
+            GTEST_SKIP() << "needs QUENMOOR_TEST_PG (./test.sh sets it)";
+        hadSetting = qEnvironmentVariableIsSet("QUENMOOR_QUERY_TIMEOUT");
+        savedSetting = qgetenv("QUENMOOR_QUERY_TIMEOUT");
+        qputenv("QUENMOOR_QUERY_TIMEOUT", "2");
+        database = std::make_unique<testsupport::TestDatabase>(testsupport::Engine::PostgreSQL);
+        ASSERT_TRUE(database->available()) << database->unavailableReason().toStdString();
+        database->exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        ASSERT_TRUE(oper.OpenDataBase(database->connectionString(), false));
+        ASSERT_EQ(oper.Connection().queryTimeout(), 2);
+    }
+    void TearDown() override
+    {
+        if (hadSetting)
+            qputenv("QUENMOOR_QUERY_TIMEOUT", savedSetting);
+        else
+            qunsetenv("QUENMOOR_QUERY_TIMEOUT");
+    }
+
+    qint64 backend()
+    {
+        auto rs = oper.QueryR(QStringLiteral("select pg_backend_pid()"));
+        return rs && !rs->eof() ? rs->field(0).value().toLongLong() : 0;
+    }
+
+    bool hadSetting = false;
+    QByteArray savedSetting;
+    std::unique_ptr<testsupport::TestDatabase> database;
+    VBDbOper oper;
+    platform::ScopedMessageRecorder boxes;
+};
+
+TEST_F(StoppedBackendTest, StatementFailsAfterTheTimeoutAndTheNextRunsOnceTheServerIsBack)
+{
+    struct Case {
+        const char* name;
+        QString statement;
+    };
+    const Case cases[] = {
+        {"query", QStringLiteral("select * from t")},
+        {"command", QStringLiteral("insert into t values (1)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        const qint64 pid = backend();
+        ASSERT_GT(pid, 0);
+        Stopped stopped(pid);
+        ASSERT_TRUE(stopped.stopped());
+        QElapsedTimer timer;
+        timer.start();
+        db::Recordset rs;
+        EXPECT_FALSE(oper.Query(c.statement, &rs, true));
+        EXPECT_LT(timer.elapsed(), 25000);
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("within 2 seconds"))) << boxes.shown[0].text.toStdString();
+        EXPECT_EQ(oper.Connection().state(), 0);
+        stopped.resume();
+
+        EXPECT_TRUE(oper.Query(QStringLiteral("select * from t"), &rs, true));
+        EXPECT_EQ(rs.state(), 1);
+        EXPECT_NE(backend(), pid);
+        EXPECT_EQ(boxes.shown.size(), 1);
+    }
+}
+
+} // namespace

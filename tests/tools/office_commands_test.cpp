@@ -1,0 +1,137 @@
+// The office's commands through the real quenmoor-admin on both engines: each
+// case is a command line and the rows it leaves.
+#include "support/officedb.h"
+
+#include <gtest/gtest.h>
+
+using namespace officetest;
+
+namespace {
+
+struct CommandCase {
+    const char* name;
+    const char* setup;        // a statement run first, or nullptr
+    QStringList command;      // --odbc is added
+    int exitCode;
+    const char* query;        // the rows to look at afterwards
+    QStringList rows;
+    const char* said = "";    // a text stdout or stderr must hold
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class OfficeCommands : public ::testing::TestWithParam<std::tuple<Engine, CommandCase>> {};
+
+TEST_P(OfficeCommands, LeaveTheirRows)
+{
+    const auto& [engine, c] = GetParam();
+    OfficeFixture office(engine);
+    if (!office.setUp())
+        GTEST_SKIP() << office.database.unavailableReason().toStdString();
+    if (c.setup)
+        office.database.exec(QString::fromUtf8(c.setup));
+    const testsupport::ProgramRun run = office.admin(c.command);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errText().toStdString() << run.outText().toStdString();
+    EXPECT_EQ(office.rows(QString::fromUtf8(c.query)), c.rows);
+    EXPECT_TRUE((run.outText() + run.errText()).contains(QString::fromUtf8(c.said)))
+        << "expected " << c.said << " in:\n" << run.outText().toStdString() << run.errText().toStdString();
+}
+
+const char* const kPhase = "SELECT \"值\" FROM \"参数\" WHERE \"名称\" = '考试状态'";
+const char* const kPosts = "SELECT \"编号\", \"值\" FROM \"词典\" WHERE \"字段\" = '应聘岗位' ORDER BY \"编号\"";
+const char* const kReview = "SELECT \"身份证号码\", \"审核\", \"通过\", \"理由\", \"考场编号\", \"座位号\" FROM \"考生\" ORDER BY \"身份证号码\"";
+const char* const kPasswords = "SELECT \"登录密码\" FROM \"考生\" ORDER BY \"身份证号码\"";
+
+// The applicants as every case finds them.
+const QStringList kReviewBefore{
+    kNotReviewed + QStringLiteral("|False|False|∅|∅|∅"),
+    kAccepted + QStringLiteral("|True|True|∅|2|3"),
+    kRejected + QStringLiteral("|True|False|材料不全|∅|∅"),
+};
+const QStringList kPostsBefore{"1|综合管理岗", "2|财务会计岗", "3|计算机信息岗", "4|文秘岗"};
+
+const CommandCase kCases[] = {
+    {"PhaseOpensPrinting", nullptr, {"phase", "打印准考证"}, 0, kPhase, {"打印准考证"}, "ticket printing open"},
+    {"PhaseIsShownWithItsMeaning", nullptr, {"phase"}, 0, kPhase, {"报名"}, "registration open"},
+    {"PhaseWithABlankIsKeptAndClosesAll", nullptr, {"phase", " 报名"}, 0, kPhase, {" 报名"}, "closed"},
+    {"PhaseAddsAMissingRow", "DELETE FROM \"参数\" WHERE \"名称\" = '考试状态'", {"phase", "报名"}, 0, kPhase, {"报名"}},
+    {"ParamGivesEveryRowOfTheNameTheValue",
+     "INSERT INTO \"参数\" (\"名称\", \"值\") VALUES ('考试日期', '旧的')",
+     {"param", "考试日期", "2027年4月1日"}, 0,
+     "SELECT \"值\" FROM \"参数\" WHERE \"名称\" = '考试日期'", {"2027年4月1日", "2027年4月1日"}},
+    {"ParamAddsANewRow", nullptr, {"param", "考场须知", "携带身份证, 提前30分钟入场"}, 0,
+     "SELECT \"值\" FROM \"参数\" WHERE \"名称\" = '考场须知'", {"携带身份证, 提前30分钟入场"}},
+    {"ParamShowsItsValue", nullptr, {"param", "考试时间"}, 0, kPhase, {"报名"}, "上午9:00-11:30"},
+    {"ParamOfAnUnknownNameIsRefused", nullptr, {"param", "没有"}, 1, kPhase, {"报名"}, "no parameter is named 没有"},
+    {"DictAddAtMovesTheRestDown", nullptr, {"dict", "add", "应聘岗位", "法务岗", "--at", "2"}, 0, kPosts,
+     {"1|综合管理岗", "2|法务岗", "3|财务会计岗", "4|计算机信息岗", "5|文秘岗"}},
+    {"DictAddAppends", nullptr, {"dict", "add", "应聘岗位", "法务岗"}, 0, kPosts,
+     {"1|综合管理岗", "2|财务会计岗", "3|计算机信息岗", "4|文秘岗", "5|法务岗"}},
+    {"DictAddFirstInAnEmptyList", "DELETE FROM \"词典\" WHERE \"字段\" = '应聘岗位'", {"dict", "add", "应聘岗位", "法务岗"},
+     0, kPosts, {"1|法务岗"}},
+    {"DictRemoveTellsWhoChoseIt", nullptr, {"dict", "remove", "应聘岗位", "文秘岗"}, 0, kPosts,
+     {"1|综合管理岗", "2|财务会计岗", "3|计算机信息岗"}, "2 applicant(s) chose 文秘岗"},
+    {"DictRefusesAValueTwice", nullptr, {"dict", "add", "应聘岗位", "文秘岗"}, 1, kPosts, kPostsBefore, "already lists"},
+    {"DictRefusesAColumnWithoutAList", nullptr, {"dict", "add", "专业", "数学"}, 1,
+     "SELECT count(*) FROM \"词典\" WHERE \"字段\" = '专业'", {"0"}, "not one of the form's drop-down lists"},
+    {"DictRemoveOfAnUnlistedValueIsRefused", nullptr, {"dict", "remove", "应聘岗位", "法务岗"}, 1, kPosts, kPostsBefore},
+    {"DictRefusesAPositionBelowOne", nullptr, {"dict", "add", "应聘岗位", "法务岗", "--at", "0"}, 2, kPosts, kPostsBefore},
+    {"ReviewAcceptSetsBothFlags", nullptr, {"review", kNotReviewed, "--accept"}, 0, kReview,
+     {kNotReviewed + "|True|True||∅|∅", kReviewBefore[1], kReviewBefore[2]}},
+    {"ReviewAcceptOfARejectedApplicantClearsTheReason", nullptr, {"review", kRejected, "--accept"}, 0, kReview,
+     {kReviewBefore[0], kReviewBefore[1], kRejected + "|True|True||∅|∅"}},
+    {"ReviewRejectGivesTheReasonAndFreesTheSeat", nullptr, {"review", kAccepted, "--reject", "照片不合格"}, 0, kReview,
+     {kReviewBefore[0], kAccepted + "|True|False|照片不合格|∅|∅", kReviewBefore[2]}, "gave up his room and seat"},
+    {"ReviewOfAnUnknownNumberChangesNothing", nullptr, {"review", "110101199009090099", "--accept"}, 1, kReview,
+     kReviewBefore, "no applicant has the ID number 110101199009090099"},
+    {"ReviewRejectWithoutAReasonIsRefused", nullptr, {"review", kNotReviewed, "--reject", " "}, 2, kReview, kReviewBefore},
+    {"ReviewWithBothDecisionsIsRefused", nullptr, {"review", kNotReviewed, "--accept", "--reject", "x"}, 2, kReview,
+     kReviewBefore},
+    {"SeatsClearFreesEverySeat", nullptr, {"seats", "clear"}, 0, kReview,
+     {kReviewBefore[0], kAccepted + "|True|True|∅|∅|∅", kReviewBefore[2]}, "1 seat(s) cleared"},
+    {"SeatsAssignSeatsTheAcceptedWithoutOne",
+     "UPDATE \"考生\" SET \"审核\" = TRUE, \"通过\" = TRUE WHERE \"身份证号码\" = '110101199001010011'",
+     {"seats", "assign", "--per-room", "3"}, 0, kReview,
+     {kNotReviewed + "|True|True|∅|1|1", kReviewBefore[1], kReviewBefore[2]}},
+    {"SeatsAssignWithoutRoomsIsRefused", "DELETE FROM \"考场\"", {"seats", "assign", "--per-room", "3"}, 1, kReview,
+     kReviewBefore, "there are no rooms yet"},
+    {"PasswordResetOfAnUnknownNumberIsRefused", nullptr, {"password", "reset", "110101199009090099"}, 1, kPasswords,
+     {"pw1", "pw2", "pw3"}},
+    {"PasswordOnTheCommandLineIsRefused", nullptr, {"password", "reset", kNotReviewed, "--password", "x"}, 2, kPasswords,
+     {"pw1", "pw2", "pw3"}, "never from the command line"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Office, OfficeCommands,
+                         ::testing::Combine(::testing::Values(Engine::SQLite, Engine::PostgreSQL), ::testing::ValuesIn(kCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<Engine, CommandCase>>& p) {
+                             return std::string(std::get<1>(p.param).name) + "_" + engineName(std::get<0>(p.param));
+                         });
+
+class OfficeConnection : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(OfficeConnection, StringFromStandardInputOrAWarningForAPasswordOnTheCommandLine)
+{
+    OfficeFixture office(GetParam());
+    if (!office.setUp())
+        GTEST_SKIP() << office.database.unavailableReason().toStdString();
+    const testsupport::ProgramRun piped = testsupport::runProgram(
+        testsupport::adminProgram(), {"phase", "打印准考证", "--odbc", "-"}, office.database.connectionString().toUtf8() + "\n");
+    EXPECT_EQ(piped.exitCode, 0) << piped.errText().toStdString();
+    EXPECT_FALSE(piped.errText().contains(QStringLiteral("warning")));
+    EXPECT_EQ(office.rows(QString::fromUtf8(kPhase)), QStringList{"打印准考证"});
+
+    // The test server's string holds Pwd=; the SQLite file's holds none.
+    const testsupport::ProgramRun given = office.admin({"phase"});
+    EXPECT_EQ(given.exitCode, 0);
+    EXPECT_EQ(given.errText().contains(QStringLiteral("warning: the connection string on the command line holds a password")),
+              GetParam() == Engine::PostgreSQL)
+        << given.errText().toStdString();
+
+    const testsupport::ProgramRun nothing = testsupport::runProgram(testsupport::adminProgram(), {"phase", "--odbc", "-"});
+    EXPECT_EQ(nothing.exitCode, 2);
+    EXPECT_TRUE(nothing.errText().contains(QStringLiteral("expected the connection string")));
+}
+
+QUENMOOR_ON_BOTH_ENGINES(OfficeConnection);
+
+} // namespace

@@ -1,0 +1,69 @@
+// quenmoor-admin's own command line: --help and --version in the usual form,
+// the help of each command, and what a command line it does not understand
+// gives.
+#include "support/programs.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace {
+
+struct AnswerCase {
+    const char* name;
+    QStringList args;
+    const char* output; // a pattern standard output must match
+};
+
+class AdminAnswersTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AdminAnswersTest, PrintsOnStandardOutputAndEndsWithZero)
+{
+    const AnswerCase& c = GetParam();
+    const testsupport::ProgramRun run = testsupport::runProgram(testsupport::adminProgram(), c.args);
+    EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_TRUE(run.outText().contains(QRegularExpression(QString::fromLatin1(c.output))))
+        << run.outText().toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.errText().toStdString();
+}
+
+const char* const kHelp = "^Usage: \\S*quenmoor-admin \\[options\\] COMMAND(.|\\n)*init-db(.|\\n)*write-config(.|\\n)*"
+                          "ticket-mark(.|\\n)*--version";
+const char* const kVersion = "^quenmoor-admin \\d+\\.\\d+(\\.\\d+)?\\n$";
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, AdminAnswersTest,
+    ::testing::Values(AnswerCase{"Help", {"--help"}, kHelp}, AnswerCase{"ShortHelp", {"-h"}, kHelp},
+                      AnswerCase{"HelpCommand", {"help"}, kHelp}, AnswerCase{"Version", {"--version"}, kVersion},
+                      AnswerCase{"ShortVersion", {"-v"}, kVersion},
+                      AnswerCase{"InitDbHelp", {"init-db", "--help"}, "^Usage: quenmoor-admin init-db --odbc(.|\\n)*-"},
+                      AnswerCase{"WriteConfigHelp",
+                                 {"write-config", "-h"},
+                                 "^Usage: quenmoor-admin write-config (.|\\n)*--owner USER\\[:GROUP\\]"}),
+    [](const ::testing::TestParamInfo<AnswerCase>& row) { return std::string(row.param.name); });
+
+struct RefusalCase {
+    const char* name;
+    QStringList args;
+    const char* reason;
+};
+
+class AdminRefusesTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(AdminRefusesTest, SaysWhyOnStandardErrorWithStatusTwo)
+{
+    const RefusalCase& c = GetParam();
+    const testsupport::ProgramRun run = testsupport::runProgram(testsupport::adminProgram(), c.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.errText().contains(QString::fromLatin1(c.reason))) << run.errText().toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.outText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, AdminRefusesTest,
+    ::testing::Values(RefusalCase{"NoCommand", {}, "Usage:"},
+                      RefusalCase{"UnknownOption", {"--bogus"}, "Unknown option 'bogus'"},
+                      RefusalCase{"UnknownCommand", {"no-such-command"}, "unknown command 'no-such-command'"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
+
+} // namespace

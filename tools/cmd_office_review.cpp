@@ -1,0 +1,202 @@
+// review: the office's decision on an application, in the columns the
+// client's status line reads: 审核, 通过 and 理由.
+#include "tools/office.h"
+#include "tools/office_commands.h"
+#include "tools/office_csv.h"
+
+#include "platform/transaction.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace tools {
+
+namespace {
+
+using office::Database;
+
+const QString kCommand = QStringLiteral("review");
+const QString kUsage = QStringLiteral("review ID --accept | review ID --reject REASON | review --import FILE.csv  (--odbc CONN)");
+
+struct Decision {
+    int line = 0; // of the import file; 0 on the command line
+    QString id;
+    bool accepted = false;
+    QString reason;
+};
+
+int usageError(const QString& why)
+{
+    return office::fail(kCommand, why + QStringLiteral("\nusage: quenmoor-admin ") + kUsage, office::kUsage);
+}
+
+// 通过 as an office writes it in a spreadsheet: the client's flag words in any
+// case, 是/否, or 1/0.
+std::optional<bool> acceptedFrom(const QString& text)
+{
+    const QString t = text.toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("1") || t == QStringLiteral("是"))
+        return true;
+    if (t == QLatin1String("false") || t == QLatin1String("0") || t == QStringLiteral("否"))
+        return false;
+    return std::nullopt;
+}
+
+// Whether each applicant holds a seat, by ID number; the keys are every
+// applicant there is.
+QHash<QString, bool> applicantsAndSeats(Database& db)
+{
+    QHash<QString, bool> out;
+    db::Recordset rs = db.select(QStringLiteral("SELECT {身份证号码}, {考场编号}, {座位号} FROM {考生}"));
+    for (; !rs.eof(); rs.moveNext())
+        out.insert(office::text(rs.field(0)), !rs.field(1).isNull() || !rs.field(2).isNull());
+    return out;
+}
+
+// Writes the decisions in one transaction. A rejected applicant gives up his
+// room and seat: he cannot print a ticket, and the seat goes to someone else.
+int apply(Database& db, const QList<Decision>& decisions, const QHash<QString, bool>& seated)
+{
+    int freed = 0;
+    for (const Decision& d : decisions) {
+        if (d.accepted) {
+            db.exec(QStringLiteral("UPDATE {考生} SET {审核} = ?, {通过} = ?, {理由} = ? WHERE {身份证号码} = ?"),
+                    {office::flagValue(true), office::flagValue(true), office::textValue(d.reason),
+                     office::textValue(d.id)});
+        } else {
+            if (seated.value(d.id))
+                ++freed;
+            db.exec(QStringLiteral("UPDATE {考生} SET {审核} = ?, {通过} = ?, {理由} = ?, {考场编号} = NULL, "
+                                   "{座位号} = NULL WHERE {身份证号码} = ?"),
+                    {office::flagValue(true), office::flagValue(false), office::textValue(d.reason),
+                     office::textValue(d.id)});
+        }
+    }
+    return freed;
+}
+
+int reviewOne(Database& db, const Decision& d)
+{
+    db::Transaction t(db.connection());
+    const std::optional<QVariant> seat
+        = db.scalar(QStringLiteral("SELECT count(*) FROM {考生} WHERE {身份证号码} = ? AND ({考场编号} IS NOT NULL OR "
+                                   "{座位号} IS NOT NULL)"),
+                    {office::textValue(d.id)});
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM {考生} WHERE {身份证号码} = ?"), {office::textValue(d.id)}))
+        return office::fail(kCommand, QStringLiteral("no applicant has the ID number %1; nothing was changed").arg(d.id));
+    const QHash<QString, bool> seated{{d.id, seat.value_or(0).toLongLong() > 0}};
+    const int freed = apply(db, {d}, seated);
+    t.commit();
+    if (d.accepted)
+        office::say(QStringLiteral("%1: 审核通过").arg(d.id));
+    else
+        office::say(QStringLiteral("%1: 审核未通过, 理由: %2").arg(d.id, d.reason));
+    if (freed > 0)
+        office::say(QStringLiteral("%1 gave up his room and seat").arg(d.id));
+    return office::kDone;
+}
+
+int importFile(Database& db, const QString& path)
+{
+    QList<office::csv::Record> records;
+    QString error;
+    if (!office::csv::readFile(path, &records, &error))
+        return office::fail(kCommand, error + QStringLiteral("; nothing was changed"));
+    // A first line naming the columns is the spreadsheet's heading.
+    if (!records.isEmpty() && records.first().fields.size() >= 2
+        && records.first().fields.at(1) == QStringLiteral("通过"))
+        records.removeFirst();
+
+    db::Transaction t(db.connection());
+    const QHash<QString, bool> seated = applicantsAndSeats(db);
+    QList<Decision> decisions;
+    QStringList problems;
+    QHash<QString, int> lineOf;
+    for (const office::csv::Record& r : records) {
+        const auto problem = [&](const QString& text) {
+            problems << QStringLiteral("line %1: %2").arg(r.line).arg(text);
+        };
+        if (r.fields.size() != 3) {
+            problem(QStringLiteral("%1 field(s), expected 3 (身份证号码, 通过, 理由)").arg(r.fields.size()));
+            continue;
+        }
+        Decision d{r.line, r.fields.at(0), false, r.fields.at(2)};
+        const std::optional<bool> accepted = acceptedFrom(r.fields.at(1));
+        if (d.id.isEmpty()) {
+            problem(QStringLiteral("no ID number"));
+            continue;
+        }
+        if (!seated.contains(d.id)) {
+            problem(QStringLiteral("no applicant has the ID number %1").arg(d.id));
+            continue;
+        }
+        if (lineOf.contains(d.id)) {
+            problem(QStringLiteral("%1 is decided on line %2 already").arg(d.id).arg(lineOf.value(d.id)));
+            continue;
+        }
+        if (!accepted) {
+            problem(QStringLiteral("通过 must be True or False (or 是/否, 1/0), not '%1'").arg(r.fields.at(1)));
+            continue;
+        }
+        d.accepted = *accepted;
+        if (!d.accepted && d.reason.trimmed().isEmpty()) {
+            problem(QStringLiteral("a rejection needs a reason (理由), which the applicant reads"));
+            continue;
+        }
+        lineOf.insert(d.id, r.line);
+        decisions << d;
+    }
+    if (!problems.isEmpty()) {
+        for (const QString& p : problems)
+            office::fail(kCommand, path + QStringLiteral(", ") + p);
+        return office::fail(kCommand, QStringLiteral("%1 line(s) could not be applied; nothing was changed").arg(problems.size()));
+    }
+    const int freed = apply(db, decisions, seated);
+    t.commit();
+    const auto accepted = std::count_if(decisions.cbegin(), decisions.cend(), [](const Decision& d) { return d.accepted; });
+    office::say(QStringLiteral("%1 decision(s) applied: %2 审核通过, %3 审核未通过")
+                    .arg(decisions.size())
+                    .arg(accepted)
+                    .arg(decisions.size() - accepted));
+    if (freed > 0)
+        office::say(QStringLiteral("%1 rejected applicant(s) gave up their room and seat").arg(freed));
+    return office::kDone;
+}
+
+} // namespace
+
+int runReview(const QStringList& args)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption accept(QStringLiteral("accept"), QStringLiteral("accept the application"));
+    const QCommandLineOption reject(QStringLiteral("reject"), QStringLiteral("reject it, with the reason the applicant reads"),
+                                    QStringLiteral("REASON"));
+    const QCommandLineOption import(QStringLiteral("import"), QStringLiteral("decisions from a CSV file"), QStringLiteral("FILE"));
+    parser.addOptions({accept, reject, import});
+    if (!office::parse(parser, kCommand, kUsage, args))
+        return office::kUsage;
+    const QStringList words = parser.positionalArguments();
+    const int modes = int(parser.isSet(accept)) + int(parser.isSet(reject)) + int(parser.isSet(import));
+    if (modes != 1)
+        return usageError(QStringLiteral("give one of --accept, --reject REASON and --import FILE"));
+    if (parser.isSet(import) ? !words.isEmpty() : words.size() != 1)
+        return usageError(parser.isSet(import) ? QStringLiteral("--import takes no ID number")
+                                               : QStringLiteral("give one ID number"));
+    Decision single;
+    if (!parser.isSet(import)) {
+        single.id = words.first();
+        single.accepted = parser.isSet(accept);
+        single.reason = parser.isSet(reject) ? parser.value(reject) : QString();
+        if (!single.accepted && single.reason.trimmed().isEmpty())
+            return usageError(QStringLiteral("a rejection needs a reason, which the applicant reads"));
+    }
+    Database db;
+    if (!db.open(parser, kCommand))
+        return db.failure();
+    return office::runGuarded(kCommand, [&] {
+        return parser.isSet(import) ? importFile(db, parser.value(import)) : reviewOne(db, single);
+    });
+}
+
+} // namespace tools

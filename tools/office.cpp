@@ -1,0 +1,256 @@
+#include "tools/office.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace office {
+
+int fail(const QString& command, const QString& text, int status)
+{
+    QTextStream(stderr) << "quenmoor-admin " << command << ": " << text << '\n';
+    return status;
+}
+
+void say(const QString& text)
+{
+    QTextStream out(stdout);
+    out << text << '\n';
+    out.flush();
+}
+
+bool parse(QCommandLineParser& parser, const QString& command, const QString& usage, const QStringList& args)
+{
+    const QCommandLineOption odbc(QStringLiteral("odbc"), QStringLiteral("ODBC connection string"),
+                                  QStringLiteral("CONN"));
+    parser.addOption(odbc);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const auto refuse = [&](const QString& why) {
+        fail(command, why + QStringLiteral("\nusage: quenmoor-admin ") + usage, kUsage);
+        return false;
+    };
+    if (!parser.parse(QStringList{QStringLiteral("quenmoor-admin")} + args))
+        return refuse(parser.errorText());
+    if (parser.value(odbc).trimmed().isEmpty())
+        return refuse(QStringLiteral("--odbc CONN is required (an ODBC connection string, as init-db takes)"));
+    return true;
+}
+
+
+bool Database::open(const QString& connectionString, const QString& command)
+{
+    try {
+        m_connection.setConnectionString(connectionString);
+        m_connection.setConnectionTimeout(15);
+        m_connection.open();
+        return true;
+    } catch (const db::Error& e) {
+        fail(command, QStringLiteral("cannot open the database: ") + e.description(), kNoDatabase);
+        return false;
+    }
+}
+
+QString Database::sql(const QString& text) const
+{
+    static const QRegularExpression name(QStringLiteral(R"(\{([^{}]+)\})"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = name.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        out += m_connection.quoteIdentifier(m.captured(1));
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+bool Database::open(const QCommandLineParser& parser, const QString& command)
+{
+    QString connection = parser.value(QStringLiteral("odbc"));
+    if (connection == QLatin1String("-")) {
+        const std::optional<QString> line = readLine();
+        if (!line || line->trimmed().isEmpty()) {
+            m_failure = fail(command, QStringLiteral("expected the connection string as the first line of standard input"), kUsage);
+            return false;
+        }
+        connection = *line;
+    } else {
+        static const QRegularExpression password(QStringLiteral(R"((^|;)\s*PWD\s*=)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        if (connection.contains(password))
+            fail(command, QStringLiteral("warning: the connection string on the command line holds a password (PWD=), "
+                                         "which the process list and the shell's history keep; give --odbc - and the "
+                                         "string on standard input instead"), 0);
+    }
+    return open(connection, command);
+}
+
+db::Recordset Database::select(const QString& text, const db::Params& params)
+{
+    db::Recordset rs;
+    rs.open(m_connection, sql(text), params);
+    return rs;
+}
+
+void Database::exec(const QString& text, const db::Params& params) { m_connection.execute(sql(text), params); }
+
+std::optional<QVariant> Database::scalar(const QString& text, const db::Params& params)
+{
+    db::Recordset rs = select(text, params);
+    if (rs.eof() || rs.fieldCount() == 0 || rs.field(0).isNull())
+        return std::nullopt;
+    return rs.field(0).value();
+}
+
+int runGuarded(const QString& command, const std::function<int()>& body)
+{
+    try {
+        return body();
+    } catch (const db::Error& e) {
+        return fail(command, QStringLiteral("the database refused; nothing was changed: ") + e.description(),
+                    kDatabaseFailed);
+    }
+}
+
+QString text(const db::Field& field)
+{
+    try {
+        if (field.isNull())
+            return {};
+        const QVariant v = field.value();
+        if (!v.isValid() || v.isNull())
+            return {};
+        if (v.typeId() == QMetaType::Bool)
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return v.toString();
+    } catch (const db::Error&) {
+        return {};
+    }
+}
+
+QString text(const db::Recordset& rs, const QString& name)
+{
+    if (!rs.hasField(name))
+        return {};
+    return text(rs.field(name));
+}
+
+Review reviewOf(const QString& reviewed, const QString& accepted)
+{
+    if (reviewed.toLower() == QLatin1String("false"))
+        return Review::NotReviewed;
+    if (accepted.toLower() == QLatin1String("false"))
+        return Review::Rejected;
+    return Review::Accepted;
+}
+
+QString reviewWord(Review state)
+{
+    switch (state) {
+    case Review::NotReviewed: return QStringLiteral("未审核");
+    case Review::Rejected: return QStringLiteral("审核未通过");
+    case Review::Accepted: return QStringLiteral("审核通过");
+    }
+    return {};
+}
+
+db::Param textValue(const QString& value) { return db::Param::textValue(value); }
+
+db::Param flagValue(bool value)
+{
+    return db::Param::textValue(value ? QStringLiteral("True") : QStringLiteral("False"), db::ado::Boolean);
+}
+
+db::Param wholeValue(qint64 value) { return db::Param::numberValue(QString::number(value)); }
+
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    const qsizetype sign = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const qsizetype digits = text.size() - sign;
+    if (digits < 1 || digits > 18)
+        return std::nullopt;
+    for (qsizetype i = sign; i < text.size(); ++i) {
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    return text.toLongLong();
+}
+
+QString ticketNumber(qint64 room, qint64 seat)
+{
+    return QStringLiteral("%1%2").arg(room, 2, 10, QLatin1Char('0')).arg(seat, 2, 10, QLatin1Char('0'));
+}
+
+const QStringList& dictionaryColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("性别"),     QStringLiteral("民族"),     QStringLiteral("婚否"),
+        QStringLiteral("政治面貌"), QStringLiteral("应聘岗位"), QStringLiteral("试卷语言"),
+        QStringLiteral("教育类别"), QStringLiteral("蒙语水平"), QStringLiteral("所服务基层项目"),
+        QStringLiteral("是否为退役大学生士兵"),
+    };
+    return columns;
+}
+
+namespace {
+
+// Turns the terminal's echo off while a secret is typed.
+class EchoOff {
+public:
+    EchoOff()
+    {
+        if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &m_saved) == 0) {
+            termios quiet = m_saved;
+            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            m_active = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+        }
+    }
+    ~EchoOff()
+    {
+        if (m_active) {
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
+            std::fputc('\n', stderr);
+        }
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+private:
+    termios m_saved{};
+    bool m_active = false;
+};
+
+} // namespace
+
+std::optional<QString> readLine()
+{
+    // One reader for the whole run: a second one would lose what the first
+    // had buffered.
+    static QFile in;
+    if (!in.isOpen() && !in.open(stdin, QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = in.readLine();
+    if (line.isEmpty())
+        return std::nullopt;
+    QString value = QString::fromUtf8(line);
+    while (value.endsWith(QLatin1Char('\n')) || value.endsWith(QLatin1Char('\r')))
+        value.chop(1);
+    return value;
+}
+
+std::optional<QString> readSecretLine(const QString& prompt)
+{
+    if (::isatty(STDIN_FILENO)) {
+        std::fputs(prompt.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+    }
+    const EchoOff echoOff;
+    return readLine();
+}
+
+} // namespace office
