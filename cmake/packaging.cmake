@@ -33,11 +33,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_STRIP_FILES ON)
 # The shared libraries the programs link (Qt, the ODBC driver manager,
 # libsodium, the C++ runtime) come from dpkg-shlibdeps; these are loaded at
-# run time or read as data: Qt's platform plugins, the three ODBC drivers the
+# run time or read as data: Qt's platform plugins and its Chinese texts (the
+# message boxes' buttons), the three ODBC drivers the
 # connection strings name, the CJK font the windows draw with, and setfacl
 # for the temporary folder.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, odbc-postgresql, libsqliteodbc, tdsodbc, fonts-noto-cjk, acl")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, odbc-postgresql, libsqliteodbc, tdsodbc, fonts-noto-cjk, acl")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/postinst;${PROJECT_SOURCE_DIR}/packaging/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
