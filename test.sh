@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Quenmoor, starts what the tests need on loopback (a throwaway
-# PostgreSQL server), runs every test, and stops what it started.
+# Builds Quenmoor, starts what the tests need (a throwaway PostgreSQL server
+# on loopback, a throwaway CUPS print server on a socket under build/), runs
+# every test, and stops what it started.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -17,13 +18,23 @@ cmake --build --preset "$preset" -j "$(nproc)"
 
 export QUENMOOR_PG_DIR=$root/build/pg-$$
 export QUENMOOR_PG_PORT=${QUENMOOR_PG_PORT:-55432}
+export QUENMOOR_CUPS_DIR=${QUENMOOR_CUPS_DIR:-$root/build/cups-$$}
 cleanup() {
+  ./scripts/cups-test-server.sh stop || true
+  rm -rf "$QUENMOOR_CUPS_DIR"
   ./scripts/pg-test-server.sh stop || true
   rm -rf "$QUENMOOR_PG_DIR"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 ./scripts/pg-test-server.sh start
+./scripts/cups-test-server.sh start
+
+# How the tests reach the print server (its default queue writes each job
+# into a file), and add queues of their own.
+CUPS_SERVER=$(./scripts/cups-test-server.sh socket)
+export CUPS_SERVER
+export QUENMOOR_TEST_CUPS_CTL="$root/scripts/cups-test-server.sh"
 
 # How the tests reach the server, and restart or stop it for reconnection cases.
 export QUENMOOR_TEST_PG="Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$QUENMOOR_PG_PORT;Database=quenmoor_test;Uid=quenmoor;Pwd={quenmoor-test};BoolsAsChar=0"

@@ -5,6 +5,8 @@
 #include "app/lookandfeel.h"
 #include "app/mdialog.h"
 #include "app/photoload.h"
+#include "app/ticketpanel.h"
+#include "app/ticketprint.h"
 #include "app/twips.h"
 #include "data/vbdboper.h"
 #include "data/vbsql.h"
@@ -148,7 +150,8 @@ void frmMain::Command7_Click()
 
 void frmMain::Command9_Click()
 {
-    // The admission ticket's printing joins here.
+    ticketprint::PrintTicket(m_db, SelectID, *m_form.Command9, *m_form.Picture6, *m_form.Picture7, *m_form.Image1,
+                             *m_form.Label6);
 }
 
 void frmMain::Command12_Click()

@@ -1,8 +1,10 @@
 #include "app/frmmain_form.h"
 
 #include "app/lookandfeel.h"
+#include "app/ticketpanel.h"
 #include "app/twips.h"
 #include "platform/widgets/imagebox.h"
+#include "platform/widgets/picturebox.h"
 #include "platform/widgets/textbox.h"
 
 #include <QComboBox>
@@ -172,6 +174,10 @@ constexpr auto kControls = std::to_array<Control>({
     button(-1, "Command9", 6615, 6480, 1320, 375, u"打印准考证"),
     button(-1, "Command7", 7935, 6480, 975, 375, u"退出"),
     {Kind::Status, "Label6", -1, -1, 120, 6960, 0, 0, u"--", nullptr, kLeft, nullptr},
+
+    // Out of sight below the visible area: the admission ticket and its print buffer.
+    {Kind::TicketPanel, "Picture6", -1, -1, 0, 8880, 11245, 17000, nullptr, nullptr, {}, nullptr},
+    {Kind::PictureBox, "Picture7", -1, -1, 0, 9840, 2295, 255, nullptr, nullptr, {}, nullptr},
 });
 
 QString qs(const char16_t* s) { return s ? QString::fromUtf16(s) : QString(); }
@@ -345,6 +351,20 @@ void build(QWidget* window, Widgets& out, double dpi)
             setStatus(label, qs(c.text));
             out.Label6 = label;
             made = label;
+            break;
+        }
+        case Kind::TicketPanel: {
+            auto* panel = new TicketPanel(parent);
+            panel->move(place.topLeft());
+            out.Picture6 = panel;
+            made = panel;
+            break;
+        }
+        case Kind::PictureBox: {
+            auto* box = new platform::widgets::PictureBox(parent);
+            box->setGeometry(place);
+            out.Picture7 = box;
+            made = box;
             break;
         }
         }

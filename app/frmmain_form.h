@@ -16,9 +16,11 @@
 class QLabel;
 class QPushButton;
 class QWidget;
+class TicketPanel;
 namespace platform::widgets {
 class ImageBox;
-}
+class PictureBox;
+} // namespace platform::widgets
 
 namespace frmmainform {
 
@@ -32,6 +34,8 @@ enum class Kind {
     Button,
     ImageBox,     // picture stretched to the box, thin border
     Status,       // red status line, sized to its text
+    TicketPanel,  // the admission ticket panel, below the visible area (its size is its own)
+    PictureBox,   // a picture box with a persistent image
 };
 
 struct Control {
@@ -62,6 +66,8 @@ struct Widgets {
     QPushButton* Command9 = nullptr;
     QPushButton* Command7 = nullptr;
     QLabel* Label6 = nullptr;
+    TicketPanel* Picture6 = nullptr;                 // the ticket, filled and printed by 打印准考证
+    platform::widgets::PictureBox* Picture7 = nullptr; // the print buffer
 };
 
 // The object name of a control: "Text1(5)" for a group member, "Command6" for

@@ -30,6 +30,7 @@
 #include "platform/messagebox.h"
 #include "platform/widgets/filedialogs.h"
 #include "platform/widgets/messageboxes.h"
+#include "platform/widgets/printer.h"
 #include "util/appfolder.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariable("QUENMOOR_MESSAGE_BOXES") != QLatin1String("stderr"))
         platform::widgets::installMessageBoxes();
     platform::widgets::installFileDialogs();
+    platform::widgets::installPrinter();
 
     const startup::Outcome outcome
         = startup::run(appfolder::path(), platform::messageBoxes(), VBDbOper::instance());

@@ -47,6 +47,18 @@ INSERT INTO "参数" ("名称", "值") SELECT '考试日期', '2027年3月20日'
 INSERT INTO "参数" ("名称", "值") SELECT '考试时间', '上午9:00-11:30' WHERE NOT EXISTS (SELECT 1 FROM "参数" WHERE "名称" = '考试时间');
 INSERT INTO "参数" ("名称", "值") SELECT '考试状态', '报名' WHERE NOT EXISTS (SELECT 1 FROM "参数" WHERE "名称" = '考试状态');
 
+-- The printed ticket's texts: the organisation, the examination, the rules
+-- (考试须知1, 考试须知2, ... in their number order) and the enquiry number.
+INSERT INTO "参数" ("名称", "值") SELECT '招聘单位', '青湖市人力资源和社会保障局' WHERE NOT EXISTS (SELECT 1 FROM "参数" WHERE "名称" = '招聘单位');
+INSERT INTO "参数" ("名称", "值") SELECT '考试名称', '2027年公开招聘工作人员笔试准考证' WHERE NOT EXISTS (SELECT 1 FROM "参数" WHERE "名称" = '考试名称');
+INSERT INTO "参数" ("名称", "值") SELECT '考试须知1', '1. 考生须持本准考证和本人有效居民身份证，于考试开始前30分钟进入考场，对号入座，并将两证放在桌面右上角以备查验。' WHERE NOT EXISTS (SELECT 1 FROM "参数" WHERE "名称" = '考试须知1');
+INSERT INTO "参数" ("名称", "值") SELECT '考试须知2', '2. 考试开始30分钟后，迟到考生不得进入考场；考试开始后60分钟内不得交卷离场。' WHERE NOT EXISTS (SELECT 1 FROM "参数" WHERE "名称" = '考试须知2');
+INSERT INTO "参数" ("名称", "值") SELECT '考试须知3', '3. 考生只准携带黑色字迹的钢笔或签字笔、2B铅笔、橡皮进入考场，严禁携带手机等各类通讯工具和电子设备。' WHERE NOT EXISTS (SELECT 1 FROM "参数" WHERE "名称" = '考试须知3');
+INSERT INTO "参数" ("名称", "值") SELECT '考试须知4', '4. 考生应在试卷和答题卡规定的位置准确填写姓名、准考证号等信息，不得做任何标记。' WHERE NOT EXISTS (SELECT 1 FROM "参数" WHERE "名称" = '考试须知4');
+INSERT INTO "参数" ("名称", "值") SELECT '考试须知5', '5. 考生须服从监考人员的管理，遵守考场纪律；违纪违规者按有关规定处理。' WHERE NOT EXISTS (SELECT 1 FROM "参数" WHERE "名称" = '考试须知5');
+INSERT INTO "参数" ("名称", "值") SELECT '考试须知6', '6. 请妥善保管本准考证，资格复审及面试时须再次出示。' WHERE NOT EXISTS (SELECT 1 FROM "参数" WHERE "名称" = '考试须知6');
+INSERT INTO "参数" ("名称", "值") SELECT '咨询电话', '0471-1234567' WHERE NOT EXISTS (SELECT 1 FROM "参数" WHERE "名称" = '咨询电话');
+
 -- A few examination rooms.
 INSERT INTO "考场" ("编号", "考场号", "地点") SELECT 1, 1, '第一中学 教学楼一层101室' WHERE NOT EXISTS (SELECT 1 FROM "考场" WHERE "编号" = 1);
 INSERT INTO "考场" ("编号", "考场号", "地点") SELECT 2, 2, '第一中学 教学楼一层102室' WHERE NOT EXISTS (SELECT 1 FROM "考场" WHERE "编号" = 2);

@@ -65,15 +65,15 @@ bool groupId(const QString& name, int* id)
 
 } // namespace
 
-bool lookUpOwner(const QString& spec, FileOwner* owner, QString* error)
+bool lookUpOwner(const QString& ownerText, FileOwner* owner, QString* error)
 {
-    const qsizetype colon = spec.indexOf(QLatin1Char(':'));
-    const QString user = colon < 0 ? spec : spec.left(colon);
-    const QString groupName = colon < 0 ? QString() : spec.mid(colon + 1);
+    const qsizetype colon = ownerText.indexOf(QLatin1Char(':'));
+    const QString user = colon < 0 ? ownerText : ownerText.left(colon);
+    const QString groupName = colon < 0 ? QString() : ownerText.mid(colon + 1);
     FileOwner result;
     if (user.isEmpty() || (colon >= 0 && groupName.isEmpty())) {
         if (error)
-            *error = QStringLiteral("'%1' is not USER or USER:GROUP").arg(spec);
+            *error = QStringLiteral("'%1' is not USER or USER:GROUP").arg(ownerText);
         return false;
     }
     if (!userId(user, &result.user)) {

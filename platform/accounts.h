@@ -16,7 +16,7 @@ struct FileOwner {
 // "USER" or "USER:GROUP", each a name or a number, as the system knows them.
 // A USER alone leaves the group unchanged. False, with *error saying which
 // part is unknown, for anything else.
-bool lookUpOwner(const QString& spec, FileOwner* owner, QString* error);
+bool lookUpOwner(const QString& ownerText, FileOwner* owner, QString* error);
 
 // The name of the account the process runs as (its number when it has no
 // name).

@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
   fonts-noto-cjk qt6-translations-l10n
+  libcups2-dev cups-daemon cups-client poppler-utils
   sqlite3
   pgbouncer
   dpkg-dev debootstrap acl

@@ -13,5 +13,6 @@ int runEncipher(const QStringList& args);
 int runDecipher(const QStringList& args);
 int runWriteConfig(const QStringList& args);
 int runTicketMark(const QStringList& args);
+int runTicketPreview(const QStringList& args);
 
 } // namespace tools

@@ -4,9 +4,12 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -16,6 +19,7 @@ struct CommandEntry {
     const char* synopsis;
     const char* details; // for "COMMAND --help", after the summary
     int (*run)(const QStringList& args);
+    bool draws = false; // needs fonts and painting (a GUI application without a window)
 };
 
 // One entry per command; each lives in its own cmd_*.cpp.
@@ -36,6 +40,13 @@ const CommandEntry kCommands[] = {
      &tools::runWriteConfig},
     {"ticket-mark", "print the digest and the verification mark of a ticket number", "NUMBER", "",
      &tools::runTicketMark},
+    {"ticket-preview", "draw an applicant's admission ticket into a PDF or PNG file",
+     "--odbc CONNECTION-STRING --id NUMBER --out FILE.pdf|FILE.png [--dpi DPI]",
+     "The ticket the client prints for the applicant with the ID-card number NUMBER: a PNG file holds\n"
+     "the ticket panel at DPI dots per inch (default 96), a PDF file the printed page (the panel 150\n"
+     "twips from the corner of an A4 page's printable area). CONNECTION-STRING may be -, to read it\n"
+     "from standard input.\n",
+     &tools::runTicketPreview, true},
     // The personnel office's daily work, on the shared database.
     {"phase", "show or set the examination phase", "[PHASE] --odbc CONN",
      "PHASE 报名 opens registration, 打印准考证 opens ticket printing, anything else closes both\n"
@@ -82,7 +93,7 @@ QString commandList()
 {
     QString text = QStringLiteral("Sets a Quenmoor deployment up.\n\nCommands:\n");
     for (const auto& c : kCommands)
-        text += QStringLiteral("  ") + QString::fromLatin1(c.name).leftJustified(14) + QString::fromLatin1(c.summary)
+        text += QStringLiteral("  ") + QString::fromLatin1(c.name).leftJustified(16) + QString::fromLatin1(c.summary)
             + QLatin1Char('\n');
     text += QStringLiteral("\n'quenmoor-admin COMMAND --help' shows the options of a command.");
     return text;
@@ -99,11 +110,35 @@ bool asksForHelp(const QStringList& args)
     return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
 }
 
+// Whether the command named on the command line draws (its help does not).
+bool draws(int argc, char** argv)
+{
+    if (argc < 2)
+        return false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return false;
+    }
+    for (const auto& c : kCommands) {
+        if (std::strcmp(argv[1], c.name) == 0)
+            return c.draws;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (draws(argc, argv)) {
+        // Drawing needs the font database, not a screen: no window is shown.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("quenmoor-admin"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUENMOOR_VERSION));
 

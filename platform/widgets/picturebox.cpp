@@ -53,6 +53,16 @@ void PictureBox::fillRect(int left, int top, int right, int bottom, ports::Rgb c
     update(QRect(left, top, right - left, bottom - top));
 }
 
+void PictureBox::drawOnImage(const std::function<void(QPainter&)>& draw)
+{
+    fitImage();
+    {
+        QPainter painter(&image_);
+        draw(painter);
+    }
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent* event)
 {
     fitImage();

@@ -9,6 +9,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
+class QPainter;
+
 namespace platform::widgets {
 
 class PictureBox : public QWidget, public ports::DrawingSurface {
@@ -22,6 +26,10 @@ public:
 
     // The persistent image, as large as the box.
     const QImage& image() const;
+
+    // Lets draw paint on the persistent image (device pixels, top-left
+    // origin); what it paints stays, as with the box's own drawing.
+    void drawOnImage(const std::function<void(QPainter&)>& draw);
 
     void clear() override;
     void fillRect(int left, int top, int right, int bottom, ports::Rgb colour) override;

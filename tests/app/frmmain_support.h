@@ -133,9 +133,13 @@ public:
         for (QString s : schema::statements(engine, false)) {
             if (!s.contains(QStringLiteral("考生")))
                 continue;
-            static const QRegularExpression flag(QStringLiteral("BOOLEAN NULL DEFAULT \\w+"));
-            s.replace(flag, QStringLiteral("VARCHAR(20) NULL"));
-            database->exec(QStringLiteral("DROP TABLE \"考生\""));
+            // The table is made again; its index goes with it and is made
+            // again after it.
+            if (s.contains(QStringLiteral("CREATE TABLE"))) {
+                static const QRegularExpression flag(QStringLiteral("BOOLEAN NULL DEFAULT \\w+"));
+                s.replace(flag, QStringLiteral("VARCHAR(20) NULL"));
+                database->exec(QStringLiteral("DROP TABLE \"考生\""));
+            }
             database->exec(s);
         }
         textFlags = true;

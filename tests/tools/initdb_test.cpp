@@ -53,7 +53,7 @@ TEST_P(InitDbTest, CreatesTablesAndSampleRowsAndASecondRunChangesNothing)
     }
     VBDbOper db;
     ASSERT_TRUE(db.OpenDataBase(database->connectionString(), false));
-    EXPECT_EQ(count(db, QStringLiteral("参数")), 3);
+    EXPECT_EQ(count(db, QStringLiteral("参数")), 12);
     EXPECT_EQ(count(db, QStringLiteral("考场")), 3);
     EXPECT_EQ(count(db, QStringLiteral("考生")), 0);
     // Every one of the ten lists has entries.
@@ -193,7 +193,7 @@ TEST(Demo, MakesAReadyFolder)
     VBDbOper db;
     qputenv("ODBCINI", QFile::encodeName(app + QStringLiteral("/Model/odbc.ini")));
     ASSERT_TRUE(db.OpenDataBaseSqlServer(values[0], values[1], values[2], values[3], false));
-    EXPECT_EQ(count(db, QStringLiteral("参数")), 3);
+    EXPECT_EQ(count(db, QStringLiteral("参数")), 12);
     qunsetenv("ODBCINI");
 }
 
