@@ -252,3 +252,45 @@ TEST(InitDbRoles, RefusesBadNamesAndEnginesWithoutLogins)
 }
 
 } // namespace
+
+namespace {
+
+// quenmoor-admin's office commands: what the office's role is for, and what
+// the client's login cannot do.
+struct OfficeCommand {
+    const char* name;
+    QStringList args; // ID stands for the applicant's number
+};
+
+TEST_F(ClientRole, TheOfficesCommandsRunUnderTheOfficesRoleAndNotTheClients)
+{
+    load::Applicant client(database->clientConnection());
+    ASSERT_TRUE(client.connect());
+    ASSERT_TRUE(client.registerAccount(kId, QStringLiteral("$argon2id$x")));
+    ASSERT_EQ(client.submit(kId, load::formValues(kId, 1), load::photo(kId, 1, 1000)), load::Applicant::Submitted::Ok);
+
+    const QList<OfficeCommand> commands = {
+        {"Review", {QStringLiteral("review"), kId, QStringLiteral("--accept")}},
+        {"Seats", {QStringLiteral("seats"), QStringLiteral("assign"), QStringLiteral("--per-room"), QStringLiteral("30")}},
+        {"Phase", {QStringLiteral("phase"), QStringLiteral("打印准考证")}},
+        {"Dictionary", {QStringLiteral("dict"), QStringLiteral("add"), QStringLiteral("教育类别"), QStringLiteral("自学考试")}},
+    };
+    const auto run = [](const QStringList& args, const QString& connection) {
+        return testsupport::runProgram(testsupport::adminProgram(), args + QStringList{QStringLiteral("--odbc"), QStringLiteral("-")},
+                                       connection.toUtf8() + '\n');
+    };
+    for (const OfficeCommand& c : commands) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ProgramRun refused = run(c.args, database->clientConnection());
+        EXPECT_NE(refused.exitCode, 0) << refused.outText().toStdString();
+        EXPECT_TRUE(refused.errText().contains(QStringLiteral("permission denied"))) << refused.errText().toStdString();
+        const testsupport::ProgramRun done = run(c.args, database->officeConnection());
+        EXPECT_EQ(done.exitCode, 0) << done.errText().toStdString();
+    }
+    EXPECT_EQ(value(database->ownerConnection(), kId, QStringLiteral("通过")), QVariant(true));
+    EXPECT_GT(value(database->ownerConnection(), kId, QStringLiteral("座位号")).toInt(), 0);
+    // Listing is the office's too, and reading is the client's as well.
+    EXPECT_EQ(run({QStringLiteral("applicants"), QStringLiteral("list")}, database->officeConnection()).exitCode, 0);
+}
+
+} // namespace
