@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,6 +78,15 @@ struct Options {
     QStringList restartCommand;
     bool pauseAfterUpdate = false;
     bool keepRows = false;       // leave the applicants' rows as they are
+    int processes = 1;           // the applicants spread over this many processes
+    QString mixText = QStringLiteral("login=2,window=2,submit=4,ticket=1,register=1");
+    // A worker process of a spread run: its applicants, its state and results.
+    bool worker = false;
+    int firstApplicant = 1;
+    QString stateFile;
+    QString outFile;
+    qint64 registrationBase = -1;
+    int round = 0;
     quint64 firstVersion = 1;    // of the first submission of every applicant
     QString json;
 };
@@ -146,6 +156,9 @@ struct Timeline {
 
 struct RoundResult {
     QList<load::StepFigures> steps;
+    std::vector<std::vector<qint64>> latencies; // per step of kStepNames, microseconds
+    std::vector<qint64> failed;                 // per step
+    qint64 connectFailures = 0;
     double totalPerSecond = 0;
     qint64 errors = 0;
     QStringList failures; // failed checks
@@ -217,6 +230,15 @@ bool setUp(const Options& o, const QString& hash)
                          {db::Param::textValue(hash), db::Param::numberValue(QString::number(load::kPgbenchApplicants + 1)),
                           db::Param::numberValue(QString::number(load::kPgbenchApplicants + pgbenchClients))}))
         && execOwner(db, QStringLiteral("ANALYZE \"考生\""));
+}
+
+// Every submission leaves a dead 200 KB photo behind: at thousands a second a
+// run would fill the disk, so the table is rewritten after every run.
+void compact(const Options& o)
+{
+    VBDbOper db;
+    if (db.OpenDataBase(odbcString(o, o.server.port, false), false))
+        execOwner(db, QStringLiteral("VACUUM FULL \"考生\""));
 }
 
 void dropSchema(const Options& o)
@@ -297,9 +319,9 @@ RoundResult runRound(Shared& shared, int round, std::atomic<qint64>& registratio
             connected.count_down();
             while (!go.load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            const QString id = load::applicantNumber(i + 1);
+            const QString id = load::applicantNumber(o.firstApplicant + i);
             Known& k = shared.known[size_t(i)];
-            QRandomGenerator rng(quint32(i * 7919 + round * 104729 + 1));
+            QRandomGenerator rng(quint32((o.firstApplicant + i) * 7919 + (round + o.round) * 104729 + 1));
             while (up && Clock::now() < deadline) {
                 int pick = int(rng.bounded(weightSum));
                 int step = 0;
@@ -362,6 +384,14 @@ RoundResult runRound(Shared& shared, int round, std::atomic<qint64>& registratio
         });
     }
     connected.arrive_and_wait();
+    if (o.worker) {
+        // The parent starts every worker's applicants at the same moment.
+        std::fputs("connected\n", stdout);
+        std::fflush(stdout);
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            std::_Exit(1);
+    }
     start = Clock::now();
     deadline = start + std::chrono::seconds(o.seconds);
     go = true;
@@ -401,19 +431,25 @@ RoundResult runRound(Shared& shared, int round, std::atomic<qint64>& registratio
         t.join();
     registrationsTotal = shared.registered.load();
 
+    result.connectFailures = connectFailures.load();
     if (connectFailures > 0)
         result.failures << QStringLiteral("%1 applicants could not connect").arg(connectFailures.load());
+    result.latencies.resize(5);
+    result.failed.resize(5);
+    for (int s = 0; s < 5; ++s) {
+        for (int i = 0; i < n; ++i) {
+            const StepLog& log = logs[size_t(i) * 5 + size_t(s)];
+            result.latencies[size_t(s)].insert(result.latencies[size_t(s)].end(), log.ok.begin(), log.ok.end());
+            result.failed[size_t(s)] += log.failed;
+        }
+    }
     for (int s = 0; s < 5; ++s) {
         if (weights[size_t(s)] == 0)
             continue;
-        std::vector<qint64> all;
+        std::vector<qint64> all = result.latencies[size_t(s)];
         load::StepFigures fig;
         fig.name = kStepNames[s];
-        for (int i = 0; i < n; ++i) {
-            const StepLog& log = logs[size_t(i) * 5 + size_t(s)];
-            all.insert(all.end(), log.ok.begin(), log.ok.end());
-            fig.failed += log.failed;
-        }
+        fig.failed = result.failed[size_t(s)];
         fig.count = qint64(all.size());
         fig.perSecond = double(fig.count) / o.seconds;
         fig.p50ms = percentile(all, 0.50) / 1000.0;
@@ -464,7 +500,7 @@ QStringList checkRows(const Options& o, const std::vector<Known>& known, qint64 
     const QString sql = QStringLiteral("select %1 from \"考生\" where \"身份证号码\" = ?").arg(select.join(QLatin1Char(',')));
     qint64 lost = 0, mixed = 0;
     for (int i = 0; i < o.applicants; ++i) {
-        const QString id = load::applicantNumber(i + 1);
+        const QString id = load::applicantNumber(o.firstApplicant + i);
         auto rs = db.QueryR(sql, false, {db::Param::textValue(id)});
         if (!rs || rs->eof()) {
             failures << QStringLiteral("the row of %1 is missing").arg(id);
@@ -557,6 +593,206 @@ QStringList raceCheck(const Options& o, const QString& applicantString, const QS
     return failures;
 }
 
+
+// ---- the applicants spread over processes ----
+//
+// In one process every ODBC call of every applicant goes through the driver
+// manager's process-wide handle lists, so thousands of applicants in one
+// process wait for each other there; in the field each client is a process
+// of its own. --processes P gives the applicants P worker processes (this
+// program again, with --worker), started together by the parent, which then
+// checks the rows of all of them.
+
+void writeState(const QString& file, const std::vector<Known>& known, size_t from, size_t count)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QTextStream t(&f);
+    for (size_t i = from; i < from + count; ++i) {
+        t << known[i].version << ' ' << known[i].nextVersion;
+        for (quint64 u : known[i].unknown)
+            t << ' ' << u;
+        t << '\n';
+    }
+}
+
+bool readState(const QString& file, std::vector<Known>& known, size_t from, size_t count)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QTextStream t(&f);
+    for (size_t i = from; i < from + count; ++i) {
+        const QStringList parts = t.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() < 2)
+            return false;
+        Known k;
+        k.version = parts[0].toULongLong();
+        k.nextVersion = parts[1].toULongLong();
+        for (qsizetype j = 2; j < parts.size(); ++j)
+            k.unknown.insert(parts[j].toULongLong());
+        known[i] = k;
+    }
+    return true;
+}
+
+// A worker's results: counts, then each step's failures and latencies.
+void writeResults(const QString& file, const RoundResult& r, qint64 registered, qint64 registeredUnknown)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QTextStream t(&f);
+    t << r.connectFailures << ' ' << registered << ' ' << registeredUnknown << '\n';
+    for (size_t step = 0; step < 5; ++step) {
+        t << r.failed[step];
+        for (qint64 us : r.latencies[step])
+            t << ' ' << us;
+        t << '\n';
+    }
+}
+
+bool readResults(const QString& file, RoundResult& into, qint64* registered, qint64* registeredUnknown)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QTextStream t(&f);
+    const QStringList head = t.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (head.size() != 3)
+        return false;
+    into.connectFailures += head[0].toLongLong();
+    *registered += head[1].toLongLong();
+    *registeredUnknown += head[2].toLongLong();
+    for (size_t step = 0; step < 5; ++step) {
+        const QStringList parts = t.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.isEmpty())
+            return false;
+        into.failed[step] += parts[0].toLongLong();
+        for (qsizetype j = 1; j < parts.size(); ++j)
+            into.latencies[step].push_back(parts[j].toLongLong());
+    }
+    return true;
+}
+
+RoundResult spreadRound(const Options& o, Shared& shared, int round, const QString& hash)
+{
+    RoundResult result;
+    result.latencies.resize(5);
+    result.failed.resize(5);
+    QTemporaryDir dir;
+    const int processes = std::min(o.processes, o.applicants);
+    struct Worker {
+        std::unique_ptr<QProcess> process;
+        QString state, out;
+        size_t from = 0, count = 0;
+    };
+    std::vector<Worker> workers(static_cast<size_t>(processes));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), o.server.password);
+    env.insert(QStringLiteral("QUENMOOR_LOAD_HASH"), hash);
+    size_t from = 0;
+    const qint64 base = shared.nextRegistration.load();
+    constexpr qint64 kRegistrationsPerWorker = 100000000;
+    for (int k = 0; k < processes; ++k) {
+        Worker& w = workers[size_t(k)];
+        w.from = from;
+        w.count = size_t(o.applicants / processes + (k < o.applicants % processes ? 1 : 0));
+        from += w.count;
+        w.state = dir.filePath(QStringLiteral("state-%1").arg(k));
+        w.out = dir.filePath(QStringLiteral("out-%1").arg(k));
+        writeState(w.state, shared.known, w.from, w.count);
+        QStringList args{QStringLiteral("--worker"), QStringLiteral("--port"), QString::number(o.server.port),
+                         QStringLiteral("--database"), o.server.database, QStringLiteral("--user"), o.server.user,
+                         QStringLiteral("--schema"), o.server.schema, QStringLiteral("--applicants"),
+                         QString::number(w.count), QStringLiteral("--first-applicant"), QString::number(w.from + 1),
+                         QStringLiteral("--seconds"), QString::number(o.seconds), QStringLiteral("--mix"), o.mixText,
+                         QStringLiteral("--photo-kb"), QString::number(o.photoBytes / 1024), QStringLiteral("--think-ms"),
+                         QString::number(o.thinkMs), QStringLiteral("--state"), w.state, QStringLiteral("--out"), w.out,
+                         QStringLiteral("--registration-base"), QString::number(base + k * kRegistrationsPerWorker),
+                         QStringLiteral("--round"), QString::number(round), QStringLiteral("--race"), QStringLiteral("0")};
+        if (o.poolerPort > 0)
+            args << QStringLiteral("--pooler-port") << QString::number(o.poolerPort);
+        if (!o.odbcExtra.isEmpty())
+            args << QStringLiteral("--odbc-extra") << o.odbcExtra;
+        w.process = std::make_unique<QProcess>();
+        w.process->setProcessEnvironment(env);
+        w.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        w.process->start(QCoreApplication::applicationFilePath(), args);
+    }
+    // Everyone connected (a login tries again for a minute), then all at once.
+    for (Worker& w : workers) {
+        QByteArray seen;
+        while (!seen.contains("connected\n") && w.process->state() != QProcess::NotRunning) {
+            w.process->waitForReadyRead(1000);
+            seen += w.process->readAllStandardOutput();
+        }
+        if (!seen.contains("connected\n"))
+            result.failures << QStringLiteral("a worker process ended before its applicants were connected");
+    }
+    for (Worker& w : workers)
+        w.process->write("go\n");
+    qint64 registered = 0, registeredUnknown = 0;
+    for (Worker& w : workers) {
+        if (!w.process->waitForFinished((o.seconds + 120) * 1000)) {
+            result.hung = true;
+            result.failures << QStringLiteral("a worker's applicants did not finish within 120 s of the end");
+            w.process->kill();
+            w.process->waitForFinished();
+            continue;
+        }
+        if (!readResults(w.out, result, &registered, &registeredUnknown))
+            result.failures << QStringLiteral("a worker process left no results (exit status %1, %2)").arg(w.process->exitCode()).arg(QFileInfo(w.out).size());
+        else if (!readState(w.state, shared.known, w.from, w.count))
+            result.failures << QStringLiteral("a worker process left no state (exit status %1)").arg(w.process->exitCode());
+    }
+    shared.registered += registered;
+    shared.registeredUnknown += registeredUnknown;
+    shared.nextRegistration = base + processes * kRegistrationsPerWorker;
+    if (result.connectFailures > 0)
+        result.failures << QStringLiteral("%1 applicants could not connect").arg(result.connectFailures);
+    for (int step = 0; step < 5; ++step) {
+        bool used = false;
+        for (const load::Step& m : o.mix)
+            used = used || (m.name == kStepNames[step] && m.weight > 0);
+        if (!used)
+            continue;
+        std::vector<qint64> all = result.latencies[size_t(step)];
+        load::StepFigures fig;
+        fig.name = kStepNames[step];
+        fig.failed = result.failed[size_t(step)];
+        fig.count = qint64(all.size());
+        fig.perSecond = double(fig.count) / o.seconds;
+        fig.p50ms = percentile(all, 0.50) / 1000.0;
+        fig.p99ms = percentile(all, 0.99) / 1000.0;
+        result.totalPerSecond += fig.perSecond;
+        result.errors += fig.failed;
+        result.steps << fig;
+    }
+    return result;
+}
+
+// The worker's side: one round for its applicants.
+int runWorker(const Options& o)
+{
+    const QString hash = qEnvironmentVariable("QUENMOOR_LOAD_HASH");
+    std::vector<Known> known(size_t(o.applicants));
+    for (Known& k : known)
+        k.nextVersion = o.firstVersion;
+    readState(o.stateFile, known, 0, known.size());
+    Shared shared(o, hash, odbcString(o, o.poolerPort > 0 ? o.poolerPort : o.server.port, true), known);
+    shared.nextRegistration = o.registrationBase;
+    std::atomic<qint64> registrations{0};
+    const RoundResult r = runRound(shared, 0, registrations);
+    if (r.hung)
+        std::_Exit(1);
+    writeState(o.stateFile, known, 0, known.size());
+    writeResults(o.outFile, r, shared.registered.load(), shared.registeredUnknown.load());
+    std::fflush(stdout);
+    std::_Exit(0); // the applicants' connections go with the process
+}
+
 // ---- arguments ----
 
 bool parseMix(const QString& text, QList<load::Step>* mix)
@@ -582,6 +818,7 @@ int usage()
              "       [--schema S (default: a new one, dropped at the end unless --keep)]\n"
              "       [--applicants N] [--seconds S] [--rounds R] [--mix login=2,window=2,submit=4,ticket=1,register=1]\n"
              "       [--photo-kb K] [--think-ms MS] [--race K] [--pgbench] [--pooler-port P] [--odbc-extra \"A=B;...\"]\n"
+             "       [--processes P (the applicants spread over P processes of their own)]\n"
              "       [--restart-at S --restart-command \"PROGRAM ARGS\"] [--json FILE] [--keep]\n"
              "       [--pause-after-update] [--keep-rows] [--first-version V] (for fault tests)\n"
              "Talks only to 127.0.0.1.\n";
@@ -619,7 +856,14 @@ bool parse(const QStringList& args, Options* o)
         else if (a == u"--applicants") ok = number(&o->applicants) && o->applicants > 0;
         else if (a == u"--seconds") ok = number(&o->seconds) && o->seconds > 0;
         else if (a == u"--rounds") ok = number(&o->rounds) && o->rounds > 0;
-        else if (a == u"--mix") ok = next(&text) && parseMix(text, &o->mix);
+        else if (a == u"--mix") { ok = next(&text) && parseMix(text, &o->mix); o->mixText = text; }
+        else if (a == u"--processes") ok = number(&o->processes) && o->processes > 0;
+        else if (a == u"--worker") o->worker = true;
+        else if (a == u"--first-applicant") ok = number(&o->firstApplicant) && o->firstApplicant > 0;
+        else if (a == u"--state") ok = next(&o->stateFile);
+        else if (a == u"--out") ok = next(&o->outFile);
+        else if (a == u"--registration-base") { ok = next(&text); o->registrationBase = text.toLongLong(&ok); }
+        else if (a == u"--round") ok = number(&o->round);
         else if (a == u"--photo-kb") { int kb = 0; ok = number(&kb) && kb > 0; o->photoBytes = kb * 1024; }
         else if (a == u"--think-ms") ok = number(&o->thinkMs);
         else if (a == u"--race") ok = number(&o->race);
@@ -682,6 +926,8 @@ int main(int argc, char** argv)
     }
     CountedBoxes boxes;
     platform::setMessageBoxes(&boxes);
+    if (o.worker)
+        return runWorker(o);
 
     // The Argon2id cost belongs to each applicant's own machine: one hash,
     // made before the run, serves every account.
@@ -724,7 +970,8 @@ int main(int argc, char** argv)
         for (int turn = 0; turn < 2; ++turn) {
             const bool mine = (turn == 0) == (r % 2 == 0);
             if (mine) {
-                const RoundResult result = runRound(shared, r, registrations);
+                const RoundResult result
+                    = o.processes > 1 && o.restartAt < 0 ? spreadRound(o, shared, r, hash) : runRound(shared, r, registrations);
                 printTable(QStringLiteral("round %1, %2 applicants, %3 s, quenmoor-load:").arg(r + 1).arg(o.applicants).arg(o.seconds),
                            result.steps, result.totalPerSecond);
                 if (result.recoverySeconds >= 0)
@@ -743,6 +990,7 @@ int main(int argc, char** argv)
                 if (checks.isEmpty())
                     out() << "  checks passed: every row holds its applicant's last successful submission, photo included\n";
                 failures += checks;
+                compact(o);
                 ours.push_back(result.totalPerSecond);
                 ourSteps.push_back(result.steps);
                 rounds.append(QJsonObject{{QStringLiteral("round"), r + 1}, {QStringLiteral("program"), QStringLiteral("quenmoor-load")},
@@ -760,6 +1008,7 @@ int main(int argc, char** argv)
                 if (o.poolerPort > 0)
                     s.port = o.poolerPort;
                 const load::PgbenchResult p = load::runPgbench(s, scripts.path(), files, o.mix, o.applicants, o.seconds);
+                compact(o);
                 if (!p.ok) {
                     out() << "  CHECK FAILED: " << p.error << "\n";
                     failures << p.error;

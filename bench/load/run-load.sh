@@ -16,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 build=${1:-build/release}
-seconds=${2:-20}
+seconds=${2:-10}
 rounds=${3:-5}
 pg_port=${QUENMOOR_LOAD_PG_PORT:-55470}
 bouncer_port=${QUENMOOR_LOAD_BOUNCER_PORT:-55471}
@@ -34,6 +34,8 @@ cleanup() {
     kill "$(cat "$bouncer_dir/pgbouncer.pid")" 2>/dev/null || true
   fi
   scripts/pg-test-server.sh stop || true
+  # Thousands of photo updates leave tens of gigabytes of dead rows behind.
+  rm -rf "$QUENMOOR_PG_DIR"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -70,15 +72,26 @@ if [ "$(id -u)" -eq 0 ]; then chown -R postgres "$bouncer_dir"; fi
 as_user bash -c "ulimit -n \$(ulimit -Hn); pgbouncer -d '$bouncer_dir/pgbouncer.ini'"
 
 load=$build/bench/load/quenmoor-load
+# Ten applicants a process (at most 100 processes): in the field each client
+# is a process of its own, and one process of thousands of connections waits
+# on the ODBC driver manager's process-wide handle lists.
+processes_for() {
+  local p=$(( $1 / 10 ))
+  [ "$p" -lt 1 ] && p=1
+  [ "$p" -gt 100 ] && p=100
+  echo "$p"
+}
 for n in $sizes; do
-  echo "== $n applicants, direct, $rounds rounds of $seconds s, against pgbench"
-  "$load" --port "$pg_port" --schema public --applicants "$n" --seconds "$seconds" --rounds "$rounds" \
+  p=$(processes_for "$n")
+  echo "== $n applicants in $p processes, direct, $rounds rounds of $seconds s, against pgbench"
+  "$load" --port "$pg_port" --schema public --applicants "$n" --processes "$p" --seconds "$seconds" --rounds "$rounds" \
     --pgbench --json "$out/direct-$n.json"
 done
 if [ "$pooled" -gt 0 ]; then
-  echo "== $pooled applicants through pgbouncer (transaction pooling), against pgbench"
+  p=$(processes_for "$pooled")
+  echo "== $pooled applicants in $p processes through pgbouncer (transaction pooling), against pgbench"
   "$load" --port "$pg_port" --schema public --pooler-port "$bouncer_port" --odbc-extra "UseServerSidePrepare=0" \
-    --applicants "$pooled" --seconds "$seconds" --rounds "$rounds" --pgbench --json "$out/pooled-$pooled.json"
+    --applicants "$pooled" --processes "$p" --seconds "$seconds" --rounds "$rounds" --pgbench --json "$out/pooled-$pooled.json"
 fi
 if [ "$restart" -gt 0 ]; then
   echo "== $restart applicants, the server restarted (pg_ctl restart -m fast) $((seconds / 3)) s into the run"
