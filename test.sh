@@ -42,6 +42,11 @@ export QUENMOOR_TEST_PG_CTL="$root/scripts/pg-test-server.sh"
 
 ctest --test-dir "build/$preset" --output-on-failure -j "$(nproc)" --timeout 600
 
+# The Debian package in a clean Debian 12 root (slow the first time: debootstrap).
+if [ "${QUENMOOR_CHECK_PACKAGE:-0}" = "1" ]; then
+  scripts/check-package.sh "build/$preset"
+fi
+
 if [ -x tests/fuzz/run-fuzzers.sh ]; then
   tests/fuzz/run-fuzzers.sh --seconds "${QUENMOOR_FUZZ_SECONDS:-20}"
 fi

@@ -68,6 +68,16 @@ public:
     std::optional<db::Recordset> QueryR(const QString& s, bool Prompt = false,
                                         const db::Params& Params = {});
 
+    // ---- Transactions ----
+    // The statements between BeginTrans and CommitTrans are kept all or none.
+    // BeginTrans opens the connection when it is not open. A link lost in
+    // between makes the following statements and CommitTrans fail (nothing
+    // is sent again on a new link); RollbackTrans ends the transaction,
+    // keeping nothing of it, and never fails.
+    bool BeginTrans(bool Prompt = false);
+    bool CommitTrans(bool Prompt = false);
+    void RollbackTrans();
+
     // A table or column name quoted for the connected engine.
     QString QuoteName(const QString& name) const;
 

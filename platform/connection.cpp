@@ -121,6 +121,8 @@ void ConnectionPrivate::markLost() noexcept
 {
     dbc.reset();
     connected = false;
+    if (inTransaction)
+        transactionLost = true;
 }
 
 int queryTimeoutSetting()

@@ -41,6 +41,9 @@ struct ConnectionPrivate {
     // generation moves on.
     QHash<QString, QStringList> primaryKeys;
     bool inTransaction = false;
+    // The link the open transaction began on is gone: the rest of the
+    // transaction must not run, one statement at a time, on a new one.
+    bool transactionLost = false;
     // The sockets the driver opened to reach the server.
     odbc::Sockets sockets;
 
@@ -59,6 +62,10 @@ struct ConnectionPrivate {
     {
         if (!connected)
             throw Error(Error::Kind::Usage, QStringLiteral("The connection is not open."), QStringLiteral("08003"));
+        if (transactionLost)
+            throw Error(Error::Kind::ConnectionLost,
+                        QStringLiteral("The connection was lost during the transaction; none of its work was kept."),
+                        QStringLiteral("08S01"));
         try {
             return attempt(work);
         } catch (const Error& e) {

@@ -44,6 +44,7 @@ void Connection::beginTransaction()
         throw Error(Error::Kind::Usage, QStringLiteral("The connection is not open."), QStringLiteral("08003"));
     setAutocommit(d->dbc.get(), false);
     d->inTransaction = true;
+    d->transactionLost = false;
 }
 
 void Connection::commit()
@@ -53,6 +54,7 @@ void Connection::commit()
     d->inTransaction = false;
     // A failed commit rolls back whatever schema change the transaction made.
     d->schemaMayHaveChanged();
+    d->transactionLost = false;
     if (!sameSession(*d))
         throw lostTransaction();
     SQLHDBC h = d->dbc.get();
@@ -73,6 +75,7 @@ void Connection::rollback() noexcept
         return;
     d->inTransaction = false;
     d->schemaMayHaveChanged();
+    d->transactionLost = false;
     if (!sameSession(*d))
         return;
     SQLHDBC h = d->dbc.get();

@@ -16,6 +16,8 @@ packages=(
   fonts-noto-cjk qt6-translations-l10n
   libcups2-dev cups-daemon cups-client poppler-utils
   sqlite3
+  pgbouncer
+  dpkg-dev debootstrap acl
 )
 
 missing=()

@@ -5,7 +5,8 @@
 #   pg-test-server.sh start|stop|restart|status
 #
 # Settings (environment): QUENMOOR_PG_DIR (data folder parent, default
-# build/pg), QUENMOOR_PG_PORT (default 55432).
+# build/pg), QUENMOOR_PG_PORT (default 55432), QUENMOOR_PG_MAX_CONNECTIONS
+# (default 200; taken when the data folder is made).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +33,7 @@ unix_socket_directories = '$dir'
 fsync = off
 synchronous_commit = off
 full_page_writes = off
-max_connections = 200
+max_connections = ${QUENMOOR_PG_MAX_CONNECTIONS:-200}
 CONF
   fi
 }
@@ -40,9 +41,11 @@ CONF
 start() {
   init
   as_user "$bindir/pg_ctl" -D "$data" -l "$log" -w -t 60 start >/dev/null
-  # The tests connect as an ordinary role with a password, as a deployment would.
+  # The tests connect as an ordinary role with a password, as a deployment
+  # would; it makes the roles and logins of the least-privilege tests.
   as_user "$bindir/psql" -h "$dir" -p "$port" -U postgres -d postgres -qtA \
-    -c "DO \$\$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname='quenmoor') THEN CREATE ROLE quenmoor LOGIN CREATEDB PASSWORD 'quenmoor-test'; END IF; END\$\$;" >/dev/null
+    -c "DO \$\$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname='quenmoor') THEN CREATE ROLE quenmoor LOGIN CREATEDB CREATEROLE PASSWORD 'quenmoor-test'; END IF; END\$\$;" \
+    -c "ALTER ROLE quenmoor CREATEROLE" >/dev/null
   if ! as_user "$bindir/psql" -h "$dir" -p "$port" -U postgres -d postgres -qtA -c "SELECT 1 FROM pg_database WHERE datname='quenmoor_test'" | grep -q 1; then
     as_user "$bindir/createdb" -h "$dir" -p "$port" -U postgres -O quenmoor quenmoor_test
   fi

@@ -3,6 +3,7 @@
 #include "tools/office_demo.h"
 
 #include "data/schema.h"
+#include "tools/roles.h"
 #include "data/vbdboper.h"
 #include "util/configfile.h"
 #include "util/configkey.h"
@@ -103,12 +104,22 @@ int runInitDb(const QStringList& args)
                  "standard input instead\n";
     }
     if (!given || conn.trimmed().isEmpty()) {
-        err() << "usage: quenmoor-admin init-db --odbc \"CONNECTION STRING\"|- [--sample]\n";
+        err() << "usage: quenmoor-admin init-db --odbc \"CONNECTION STRING\"|- [--sample] [--roles [--office-role NAME] [--client-role NAME]]\n";
         return 2;
     }
-    const int rc = createTables(conn, args.contains(QStringLiteral("--sample")));
-    if (rc == 0)
-        QTextStream(stdout) << "The tables are in place" << (args.contains(QStringLiteral("--sample")) ? ", with the sample rows" : "") << ".\n";
+    int rc = createTables(conn, args.contains(QStringLiteral("--sample")));
+    QString office;
+    QString client;
+    const bool roles = args.contains(QStringLiteral("--roles"));
+    if (rc == 0 && roles)
+        rc = createRoles(conn, args, &office, &client);
+    if (rc == 0) {
+        QTextStream out(stdout);
+        out << "The tables are in place" << (args.contains(QStringLiteral("--sample")) ? ", with the sample rows" : "");
+        if (roles)
+            out << "; the office's role is " << office << ", the client's " << client;
+        out << ".\n";
+    }
     return rc;
 }
 
