@@ -486,15 +486,9 @@ void PrintTo(const TypeCase& c, std::ostream* out)
     *out << c.name;
 }
 
-const char* const kNeedsExactNumbers =
-    "numbers beyond 18 integer digits, or with more significant digits than a double holds, "
-    "are bound as doubles until the statement layer binds decimal numbers exactly";
-
 const char* const kSqliteReadsFifteenDigits =
     "the SQLite driver hands a double over as a text of 15 significant digits, and the statement layer "
     "reads every value as text";
-const char* const kSqliteDropsFractions =
-    "the statement layer binds a date-time on SQLite without its fraction of a second";
 
 const TypeCase kTypeCases[] = {
     {"Text", "NVARCHAR(100)", "VARCHAR(100)", "' 张三 O''Neil; -- '", " 张三 O'Neil; -- "},
@@ -504,14 +498,12 @@ const TypeCase kTypeCases[] = {
     {"IntegerNegative", "INTEGER", "INTEGER", "-12", "-12"},
     {"IntegerNull", "INTEGER", "INTEGER", "NULL", ""},
     {"BigInt", "BIGINT", "BIGINT", "9007199254740993", "9007199254740993"},
-    {"BigIntLargest", "BIGINT", "BIGINT", "9223372036854775807", "9223372036854775807", kNeedsExactNumbers,
-     kNeedsExactNumbers},
+    {"BigIntLargest", "BIGINT", "BIGINT", "9223372036854775807", "9223372036854775807"},
     {"Date", "DATE", "DATE", "'2024-05-01'", "2024-05-01"},
     {"DateNull", "DATE", "DATE", "NULL", ""},
     {"TimestampAtMidnight", "TIMESTAMP", "TIMESTAMP", "'2024-05-01 00:00:00'", "2024-05-01"},
     {"TimestampWithTime", "TIMESTAMP", "TIMESTAMP", "'2024-02-29 13:45:10'", "2024-02-29 13:45:10"},
-    {"TimestampWithFraction", "TIMESTAMP", "TIMESTAMP", "'2024-02-29 23:59:59.25'", "2024-02-29 23:59:59.25",
-     kSqliteDropsFractions},
+    {"TimestampWithFraction", "TIMESTAMP", "TIMESTAMP", "'2024-02-29 23:59:59.25'", "2024-02-29 23:59:59.25"},
     {"Time", "TIME", "TIME", "'13:45:10'", "13:45:10"},
     {"TimeAtMidnight", "TIME", "TIME", "'00:00:00'", "00:00:00"},
     {"TimeWithFraction", "TIME", "TIME", "'07:05:00.5'", "07:05:00.5"},
@@ -521,7 +513,7 @@ const TypeCase kTypeCases[] = {
     {"NumericNull", "NUMERIC(18,2)", "NUMERIC(18,2)", "NULL", ""},
     {"Decimal", "DECIMAL(12,4)", "DECIMAL(12,4)", "3.1400", "3.14"},
     {"NumericEighteenDigits", "NUMERIC(18,2)", "NUMERIC(18,2)", "1234567890123456.78", "1234567890123456.78",
-     kSqliteReadsFifteenDigits, kNeedsExactNumbers},
+     kSqliteReadsFifteenDigits},
     {"Double", "DOUBLE", "DOUBLE PRECISION", "0.1", "0.1"},
     {"DoubleShortestExact", "DOUBLE", "DOUBLE PRECISION", "0.30000000000000004", "0.30000000000000004",
      kSqliteReadsFifteenDigits},
