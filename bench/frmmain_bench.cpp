@@ -15,6 +15,7 @@
 // median, mean and spread unless told otherwise:
 //
 //   build/release/bench/frmmain_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
+#include "bench/benchargs.h"
 #include "app/examparams.h"
 #include "app/frmmain.h"
 #include "app/lookandfeel.h"
@@ -404,15 +405,6 @@ void BM_BareSubmit(benchmark::State& state, const Target* t)
     if (!right || !stored || stored->first != last || stored->second != bitmapOf(submittedPhoto()).size())
         state.SkipWithError("the row does not hold the last submission");
     state.counters["statements"] = steps ? double(sent) / double(steps) : 0;
-}
-
-bool given(int argc, char** argv, const char* flag)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
-            return true;
-    }
-    return false;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 // each, and report median, mean and spread unless told otherwise:
 //
 //   build/release/bench/toolkit_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
+#include "bench/benchargs.h"
 #include "data/vbdboper.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/grids.h"
@@ -291,15 +292,6 @@ BENCHMARK(BM_ComboAddValues)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawOdbc_DistinctIntoComboBox)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MSHFlexGridShow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawOdbc_RowsIntoGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-bool given(int argc, char** argv, const char* flag)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
