@@ -1,7 +1,10 @@
 // The data access layer against the same work done with raw ODBC calls and
 // with Qt's SQL module: a query returning 10,000 rows, and a keyed look-up of
 // one row, on a SQLite file and (when QUENMOOR_TEST_PG is set) a PostgreSQL
-// table. Every variant reads each value of each row as text.
+// table. Every variant reads each value of each row as text. Raw ODBC reads
+// the rows two ways: BM_RawOdbc_AllRows one cell per SQLGetData call (the
+// weakest way), BM_RawOdbcBlocks_AllRows blocks of 32 rows into bound
+// column arrays (the best way, and the baseline the layer is set against).
 //
 //   build/release/bench/db_bench [--benchmark_filter=...]
 #include "data/vbdboper.h"
@@ -17,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -200,6 +204,71 @@ void BM_RawOdbc_AllRows(benchmark::State& state)
     }
 }
 
+// Raw ODBC as it reads a result best: each column bound once to an array of
+// 32 text buffers, rows fetched a block of 32 at a time.
+constexpr SQLULEN kBlockRows = 32;
+
+void readRowsInBlocks(SQLHSTMT st, std::vector<QString>& values)
+{
+    SQLSMALLINT cols = 0;
+    SQLNumResultCols(st, &cols);
+    struct Bound {
+        SQLLEN width = 0;
+        std::vector<char> bytes;
+        std::vector<SQLLEN> lengths;
+    };
+    std::vector<Bound> bound(static_cast<size_t>(cols));
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) {
+        SQLCHAR name[256];
+        SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        SQLDescribeColA(st, c, name, sizeof name, &nameLen, &type, &size, &digits, &nullable);
+        Bound& b = bound[c - 1];
+        // Room for every character in UTF-8 and the terminating zero; a
+        // number's text is at most 40 characters.
+        b.width = SQLLEN(std::max<SQLULEN>(size, 40) * 4 + 1);
+        b.bytes.resize(size_t(b.width) * kBlockRows);
+        b.lengths.resize(kBlockRows);
+        SQLBindCol(st, c, SQL_C_CHAR, b.bytes.data(), b.width, b.lengths.data());
+    }
+    SQLULEN fetched = 0;
+    SQLSetStmtAttr(st, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+    SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlockRows), 0);
+    SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    for (;;) {
+        const SQLRETURN rc = SQLFetch(st);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            break;
+        for (SQLULEN r = 0; r < fetched; ++r) {
+            for (const Bound& b : bound) {
+                const SQLLEN len = b.lengths[r];
+                values.push_back(len == SQL_NULL_DATA ? QString()
+                                                      : QString::fromUtf8(b.bytes.data() + r * size_t(b.width), qsizetype(len)));
+            }
+        }
+    }
+}
+
+void BM_RawOdbcBlocks_AllRows(benchmark::State& state)
+{
+    const Target* t = target(int(state.range(0)));
+    if (!t)
+        return state.SkipWithError("QUENMOOR_TEST_PG not set");
+    Raw raw(t->odbc);
+    for (auto _ : state) {
+        SQLHSTMT st;
+        SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc, &st);
+        SQLExecDirectA(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>("select * from bench_rows")), SQL_NTS);
+        std::vector<QString> values;
+        values.reserve(kRows * 4);
+        readRowsInBlocks(st, values);
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        if (!allRead(state, values))
+            break;
+        benchmark::DoNotOptimize(values);
+    }
+}
+
 void BM_RawOdbc_KeyedRow(benchmark::State& state)
 {
     const Target* t = target(int(state.range(0)));
@@ -281,6 +350,7 @@ void BM_QtSql_KeyedRow(benchmark::State& state)
 // Argument: 0 = SQLite, 1 = PostgreSQL.
 BENCHMARK(BM_VBDbOper_AllRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawOdbc_AllRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawOdbcBlocks_AllRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtSql_AllRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VBDbOper_KeyedRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawOdbc_KeyedRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -4,12 +4,14 @@
 // learns the table's column types from a query that returns no rows, so the
 // raw variants send that same query (and describe its columns) too; the
 // "GivenSchema" variants pass the schema recordset in and are set against the
-// raw statement alone. On a SQLite file, and on PostgreSQL when
+// raw statement alone; RawExistsOnIdAlone is the duplicate test written as
+// well as raw ODBC can (select 1, one fetch). On a SQLite file, and on PostgreSQL when
 // QUENMOOR_TEST_PG is set. The counter "statements" is the number of
 // statements one operation sends.
 //
 //   build/release/bench/statements_bench [--benchmark_filter=...]
 #include "data/schema.h"
+#include "bench/rawodbc.h"
 #include "data/vbdboper.h"
 
 #include <benchmark/benchmark.h>
@@ -145,49 +147,6 @@ std::vector<Target>& targets()
 
 // ---- Raw ODBC ----
 
-[[noreturn]] void fail(SQLSMALLINT type, SQLHANDLE h, const char* what)
-{
-    SQLCHAR state[6] = {}, text[1024] = {};
-    SQLINTEGER native = 0;
-    SQLSMALLINT len = 0;
-    SQLGetDiagRecA(type, h, 1, state, &native, text, sizeof text, &len);
-    throw std::runtime_error(std::string(what) + ": " + reinterpret_cast<char*>(state) + " "
-                             + reinterpret_cast<char*>(text));
-}
-
-#define RAW(call, type, h)                           \
-    do {                                             \
-        const SQLRETURN rc_ = (call);                \
-        if (!SQL_SUCCEEDED(rc_) && rc_ != SQL_NO_DATA) \
-            fail(type, h, #call);                    \
-    } while (0)
-
-class RawConnection {
-public:
-    explicit RawConnection(const QString& connectionString)
-    {
-        RAW(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env), SQL_HANDLE_ENV, env);
-        RAW(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), SQL_HANDLE_ENV,
-            env);
-        RAW(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc), SQL_HANDLE_ENV, env);
-        QByteArray s = connectionString.toUtf8();
-        RAW(SQLDriverConnectA(dbc, nullptr, reinterpret_cast<SQLCHAR*>(s.data()), SQLSMALLINT(s.size()), nullptr, 0,
-                              nullptr, SQL_DRIVER_NOPROMPT),
-            SQL_HANDLE_DBC, dbc);
-    }
-    ~RawConnection()
-    {
-        SQLDisconnect(dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, env);
-    }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
-};
-
 class RawStatement {
 public:
     explicit RawStatement(SQLHDBC dbc) { RAW(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h), SQL_HANDLE_DBC, dbc); }
@@ -312,6 +271,21 @@ qint64 rawDuplicateTest(RawConnection& c, const Target& t)
     s.bindText(2, kOwnId);
     s.execute();
     return s.fetchAll();
+}
+
+// The duplicate test as hand-written ODBC does it best: a query that names
+// no column, answered by whether the first fetch finds a row.
+bool rawExistsTest(RawConnection& c, const Target& t)
+{
+    RawStatement s(c.dbc);
+    s.setText(QStringLiteral("select 1 from %1 where %2 = ? and (%3 <> ?)").arg(plain(t, kTable), plain(t, kId), kId));
+    s.bindText(1, kOtherId);
+    s.bindText(2, kOwnId);
+    s.execute();
+    const SQLRETURN rc = SQLFetch(s.h);
+    if (rc != SQL_NO_DATA)
+        RAW(rc, SQL_HANDLE_STMT, s.h);
+    return rc != SQL_NO_DATA;
 }
 
 // ---- The benchmarks ----
@@ -441,6 +415,16 @@ void RawEqualRecordOnIdAlone(benchmark::State& state, const Target* t)
     state.counters["statements"] = 1;
 }
 
+void RawExistsOnIdAlone(benchmark::State& state, const Target* t)
+{
+    RawConnection c(t->odbc);
+    for (auto _ : state) {
+        if (!rawExistsTest(c, *t))
+            state.SkipWithError("the duplicate was not found");
+    }
+    state.counters["statements"] = 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -484,6 +468,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("RawEqualRecordOnId/" + engine).c_str(), RawEqualRecordOnId, p);
         benchmark::RegisterBenchmark(("EqualRecordOnIdGivenSchema/" + engine).c_str(), EqualRecordOnIdGivenSchema, p);
         benchmark::RegisterBenchmark(("RawEqualRecordOnIdAlone/" + engine).c_str(), RawEqualRecordOnIdAlone, p);
+        benchmark::RegisterBenchmark(("RawExistsOnIdAlone/" + engine).c_str(), RawExistsOnIdAlone, p);
     }
 
     benchmark::Initialize(&argc, argv);

@@ -10,6 +10,7 @@
 #include "platform/db.h"
 #include "platform/imagebox.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -94,6 +95,11 @@ public:
     bool EqualRecord(const QString& TableName, const QStringList& Field, const QStringList& value,
                      const QStringList& CantnEqualFeilds, const BoundCondition& debarMeCondition = {},
                      std::optional<db::Recordset>* rs = nullptr, bool Prompt = false);
+    // The three operations above learn a table's columns once per connection
+    // and keep them, by table name, until the connection opens again, a
+    // statement that may change a schema runs on it, or this is called (after
+    // the tables were changed some other way).
+    void ForgetSchemas();
 
     // ---- Binary field storage ----
     // Pictures travel through the temporary file "\Model\Temp\Temp.bmp" below
@@ -218,6 +224,12 @@ private:
     void InitDataTypes();
     void InitOperationSymbols();
 
+    // The schema recordset of TableName: the caller's *rs when it holds one,
+    // else the kept one (read now when there is none), then also stored in
+    // *rs. nullptr when it cannot be had. A kept recordset is shared with the
+    // caller's copy: one the caller closed is read again next time.
+    const db::Recordset* SchemaOf(const QString& TableName, std::optional<db::Recordset>* rs);
+
     // Query, with the choice whether binary values are read.
     bool QueryRows(const QString& s, db::Recordset* myRs, bool Prompt, const db::Params& Params,
                    db::Recordset::BinaryValues binaryValues);
@@ -227,6 +239,10 @@ private:
                            db::Recordset::BinaryValues binaryValues);
 
     db::Connection m_connection;
+    // Schema recordsets by table name, valid for the connection's schema
+    // generation m_schemasGeneration.
+    QHash<QString, db::Recordset> m_schemas;
+    quint64 m_schemasGeneration = 0;
     bool m_state = false;
     // The description of the last failed open or query, for the callers that
     // report it themselves.

@@ -45,25 +45,6 @@ QString plainName(VBDbOper& self, const QString& name)
     return name;
 }
 
-// The schema recordset of the table: the caller's, or one obtained by a query
-// of all columns under a condition no row satisfies, which is then stored in
-// the caller's variable (when there is one). nullptr when none could be had.
-const db::Recordset* schemaOf(VBDbOper& self, const QString& TableName,
-                              std::optional<db::Recordset>* rs, std::optional<db::Recordset>& local)
-{
-    std::optional<db::Recordset>& target = rs ? *rs : local;
-    if (!target) {
-        // The connection must be open before the table name can be written as
-        // the connected engine reads it; QueryR would otherwise open it itself.
-        if (self.Connection().state() != 1 && !self.OpenDataBase(QString(), false))
-            return nullptr;
-        target = self.QueryR(QStringLiteral("select * from %1 where 1=0").arg(plainName(self, TableName)), false);
-    }
-    if (!target || target->state() != 1)
-        return nullptr;
-    return &*target;
-}
-
 // The ADO type code of a column of the schema recordset.
 int columnTypeOf(const db::Recordset* schema, const QString& TableName, const QString& column)
 {
@@ -196,6 +177,23 @@ void report(bool Prompt, const QString& description)
         VBDbOper::ShowError(description);
 }
 
+// Whether the duplicate test's query s finds a row. As QueryR, a connection
+// that is not open is opened again first; any failure is the test giving no
+// result.
+bool anyRow(VBDbOper& self, const QString& s, const db::Params& params, const QString& TableName)
+{
+    const auto noResult = [&] {
+        return OperationFailure{QStringLiteral("The duplicate test on table %1 gave no result.").arg(TableName)};
+    };
+    if (!self.OpenDataBase(QString(), false, false))
+        throw noResult();
+    try {
+        return self.Connection().hasRows(s, params);
+    } catch (const db::Error&) {
+        throw noResult();
+    }
+}
+
 QString unexpected(const std::exception& e)
 {
     return QString::fromLocal8Bit(e.what());
@@ -203,12 +201,45 @@ QString unexpected(const std::exception& e)
 
 } // namespace
 
+void VBDbOper::ForgetSchemas() { m_connection.forgetSchemas(); }
+
+const db::Recordset* VBDbOper::SchemaOf(const QString& TableName, std::optional<db::Recordset>* rs)
+{
+    if (rs && *rs)
+        return (*rs)->state() == 1 ? &**rs : nullptr;
+    // The connection must be open before the table name can be written as
+    // the connected engine reads it; QueryR would otherwise open it itself.
+    if (m_connection.state() != 1 && !OpenDataBase(QString(), false))
+        return nullptr;
+    auto current = [this] {
+        if (m_schemasGeneration != m_connection.schemaGeneration()) {
+            m_schemas.clear();
+            m_schemasGeneration = m_connection.schemaGeneration();
+        }
+    };
+    current();
+    auto kept = m_schemas.find(TableName);
+    // A caller given the kept recordset may have closed it.
+    if (kept == m_schemas.end() || kept->state() != 1) {
+        std::optional<db::Recordset> read =
+            QueryR(QStringLiteral("select * from %1 where 1=0").arg(plainName(*this, TableName)), false);
+        if (!read || read->state() != 1)
+            return nullptr;
+        // The query itself may have opened the connection again.
+        current();
+        kept = m_schemas.insert(TableName, *read);
+    }
+    if (!rs)
+        return &*kept;
+    *rs = *kept;
+    return &**rs;
+}
+
 bool VBDbOper::EditInsert(const QString& TableName, const QStringList& Field, const QStringList& value,
                           std::optional<db::Recordset>* rs, bool Prompt)
 {
     try {
-        std::optional<db::Recordset> local;
-        const db::Recordset* schema = schemaOf(*this, TableName, rs, local);
+        const db::Recordset* schema = SchemaOf(TableName, rs);
         if (Field.isEmpty() || value.isEmpty())
             return false;
 
@@ -237,8 +268,7 @@ bool VBDbOper::EditUpdate(const QString& TableName, const QStringList& Field, co
                           bool Prompt)
 {
     try {
-        std::optional<db::Recordset> local;
-        const db::Recordset* schema = schemaOf(*this, TableName, rs, local);
+        const db::Recordset* schema = SchemaOf(TableName, rs);
         if (Field.isEmpty() || value.isEmpty())
             return false;
 
@@ -276,8 +306,7 @@ bool VBDbOper::EqualRecord(const QString& TableName, const QStringList& Field, c
                            std::optional<db::Recordset>* rs, bool Prompt)
 {
     try {
-        std::optional<db::Recordset> local;
-        const db::Recordset* schema = schemaOf(*this, TableName, rs, local);
+        const db::Recordset* schema = SchemaOf(TableName, rs);
         if (CantnEqualFeilds.isEmpty())
             return false;
 
@@ -299,18 +328,16 @@ bool VBDbOper::EqualRecord(const QString& TableName, const QStringList& Field, c
             throw OperationFailure{
                 QStringLiteral("None of the columns to compare can be compared in table %1.").arg(TableName)};
 
-        QString s = QStringLiteral("select * from %1 where %2")
+        // Whether a row exists is all the test asks: the query names no
+        // column to describe and the first row found answers it.
+        QString s = QStringLiteral("select 1 from %1 where %2")
                         .arg(plainName(*this, TableName), comparisons.join(QStringLiteral(" and ")));
         if (!debarMeCondition.isBlank()) {
             // In parentheses, so that a condition holding "or" cannot undo the comparisons.
             s += QStringLiteral(" and (") + debarMeCondition.text + QLatin1Char(')');
             params << debarMeCondition.params;
         }
-        const std::optional<db::Recordset> found = QueryR(s, false, params);
-        if (!found)
-            throw OperationFailure{
-                QStringLiteral("The duplicate test on table %1 gave no result.").arg(TableName)};
-        return found->recordCount() > 0;
+        return anyRow(*this, s, params, TableName);
     } catch (const OperationFailure& f) {
         report(Prompt, f.description);
     } catch (const std::exception& e) {

@@ -141,9 +141,47 @@ Error ConnectionPrivate::statementTimedOut(const Error& e) const
                  QStringLiteral("HYT00"), e.nativeCode());
 }
 
+void ConnectionPrivate::schemaMayHaveChanged() noexcept
+{
+    ++schemaGeneration;
+    primaryKeys.clear();
+}
+
+bool mayChangeSchema(const QString& sql) noexcept
+{
+    auto isWordChar = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    };
+    auto is = [](const char16_t* word, const char16_t* w, qsizetype n) {
+        for (qsizetype k = 0; k < n; ++k) {
+            if (!word[k] || (w[k] | 0x20) != word[k])
+                return false;
+        }
+        return word[n] == 0;
+    };
+    const char16_t* text = reinterpret_cast<const char16_t*>(sql.utf16());
+    const qsizetype size = sql.size();
+    for (qsizetype i = 0; i < size;) {
+        if (!isWordChar(text[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype e = i;
+        while (e < size && isWordChar(text[e]))
+            ++e;
+        const qsizetype n = e - i;
+        if ((n == 4 && is(u"drop", text + i, n)) || (n == 5 && is(u"alter", text + i, n))
+            || (n == 6 && (is(u"create", text + i, n) || is(u"rename", text + i, n))))
+            return true;
+        i = e;
+    }
+    return false;
+}
+
 void ConnectionPrivate::open()
 {
     markLost();
+    schemaMayHaveChanged();
     queryTimeout = queryTimeoutSetting();
     const odbc::OdbcTarget target = odbc::translateConnectionString(connectionString);
     SQLHDBC raw = SQL_NULL_HDBC;
@@ -267,10 +305,18 @@ QString Connection::quoteIdentifier(const QString& name) const
 
 qint64 Connection::statementsSent() const { return d->statementsSent; }
 
+quint64 Connection::schemaGeneration() const { return d->schemaGeneration; }
+
+void Connection::forgetSchemas() noexcept { d->schemaMayHaveChanged(); }
+
 odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, bool fetch,
                                    odbc::BinaryValues binaryValues)
 {
     const bool namesDecideTypes = engine == Engine::SQLite || engine == Engine::Unknown || engine == Engine::Access;
+    // Before the statement, and whatever its outcome: a failed one may have
+    // changed part of what it named.
+    if (mayChangeSchema(sql))
+        schemaMayHaveChanged();
     return withConnection(
         [&](SQLHDBC h) { return odbc::run(h, sql, params, fetch, namesDecideTypes, queryTimeout, binaryValues); });
 }
@@ -278,6 +324,13 @@ odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, bo
 void Connection::execute(const QString& sql, const Params& params)
 {
     d->run(sql, params, false);
+}
+
+bool Connection::hasRows(const QString& sql, const Params& params)
+{
+    if (mayChangeSchema(sql))
+        d->schemaMayHaveChanged();
+    return d->withConnection([&](SQLHDBC h) { return odbc::anyRow(h, sql, params, d->queryTimeout); });
 }
 
 } // namespace db

@@ -5,6 +5,9 @@
 #include "platform/deadline_p.h"
 #include "platform/statement_p.h"
 
+#include <QHash>
+#include <QStringList>
+
 #include <chrono>
 #include <optional>
 
@@ -19,6 +22,11 @@ constexpr std::chrono::seconds kDeadlineGrace{3};
 // (0 for none), 30 when the setting is absent or not a whole number.
 int queryTimeoutSetting();
 
+// Whether sql holds one of the words CREATE, ALTER, DROP or RENAME (in any
+// case, as a word of its own): a statement that may change a table's columns
+// or key. A name or a text that holds such a word only costs a fresh look.
+bool mayChangeSchema(const QString& sql) noexcept;
+
 struct ConnectionPrivate {
     QString connectionString;
     int timeout = 15;
@@ -27,6 +35,11 @@ struct ConnectionPrivate {
     bool connected = false;
     Engine engine = Engine::Unknown;
     qint64 statementsSent = 0;
+    quint64 schemaGeneration = 0;
+    // The primary-key columns of each table an update wrote back to, by
+    // table name, as the catalogue gave them; emptied whenever the schema
+    // generation moves on.
+    QHash<QString, QStringList> primaryKeys;
     bool inTransaction = false;
     // The link the open transaction began on is gone: the rest of the
     // transaction must not run, one statement at a time, on a new one.
@@ -35,6 +48,7 @@ struct ConnectionPrivate {
     odbc::Sockets sockets;
 
     void open();          // throws Error
+    void schemaMayHaveChanged() noexcept;
     void markLost() noexcept;
     Engine detectEngine() const;
     void proveSQLiteDatabase(); // throws Error

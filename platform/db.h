@@ -112,6 +112,9 @@ public:
 
     // Runs a statement; any result is released at once. throws Error
     void execute(const QString& sql, const Params& params = {});
+    // Runs a query and tells whether it returns at least one row; its
+    // columns are neither described nor read. throws Error
+    bool hasRows(const QString& sql, const Params& params = {});
 
     // The engine behind the open connection (Unknown when not open).
     Engine engine() const;
@@ -123,6 +126,16 @@ public:
     // Number of statements sent to the server since the connection object was
     // made (opens not counted). Benchmarks and tests read it.
     qint64 statementsSent() const;
+
+    // What callers learnt of the tables (their columns, their keys) holds
+    // while this number stays the same. It grows at every open (a reconnect
+    // may reach a changed database), after every statement that could change
+    // a schema (one holding CREATE, ALTER, DROP or RENAME as a word), at the
+    // end of every transaction (a rolled-back one may undo such a statement)
+    // and at forgetSchemas(). Changes made through other connections are not
+    // seen: the caller that makes them calls forgetSchemas().
+    quint64 schemaGeneration() const;
+    void forgetSchemas() noexcept;
 
     // Transactions. Between beginTransaction and commit or rollback every
     // statement on this connection belongs to one transaction. A link lost

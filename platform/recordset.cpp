@@ -272,24 +272,29 @@ void Recordset::update()
         throw Error(Error::Kind::Usage, QStringLiteral("This recordset cannot be updated: it does not read exactly one table."));
 
     Connection& conn = *d->connection;
-    // The table's key, from the driver's catalogue.
-    odbc::Result keys = conn.d->withConnection([&](SQLHDBC h) {
-        SQLHSTMT raw = SQL_NULL_HSTMT;
-        odbc::check(SQLAllocHandle(SQL_HANDLE_STMT, h, &raw), SQL_HANDLE_DBC, h, "Preparing a statement");
-        odbc::Handle stmt(SQL_HANDLE_STMT, raw);
-        QByteArray t = table.toUtf8();
-        odbc::check(SQLPrimaryKeysA(raw, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(t.data()), SQLSMALLINT(t.size())),
-                    SQL_HANDLE_STMT, raw, "Reading the table's primary key");
-        odbc::Result out;
-        odbc::fetchAll(raw, out);
-        return out;
-    });
-    QStringList keyColumns;
-    for (size_t r = 0; r < keys.rows.size() && keys.rows.width() > 3; ++r) {
-        const QVariant& column = keys.rows.row(r)[3];
-        if (!column.isNull())
-            keyColumns << column.toString();
+    // The table's key, from the driver's catalogue the first time.
+    auto known = conn.d->primaryKeys.constFind(table);
+    if (known == conn.d->primaryKeys.cend()) {
+        odbc::Result keys = conn.d->withConnection([&](SQLHDBC h) {
+            SQLHSTMT raw = SQL_NULL_HSTMT;
+            odbc::check(SQLAllocHandle(SQL_HANDLE_STMT, h, &raw), SQL_HANDLE_DBC, h, "Preparing a statement");
+            odbc::Handle stmt(SQL_HANDLE_STMT, raw);
+            QByteArray t = table.toUtf8();
+            odbc::check(SQLPrimaryKeysA(raw, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(t.data()), SQLSMALLINT(t.size())),
+                        SQL_HANDLE_STMT, raw, "Reading the table's primary key");
+            odbc::Result out;
+            odbc::fetchAll(raw, out);
+            return out;
+        });
+        QStringList found;
+        for (size_t r = 0; r < keys.rows.size() && keys.rows.width() > 3; ++r) {
+            const QVariant& column = keys.rows.row(r)[3];
+            if (!column.isNull())
+                found << column.toString();
+        }
+        known = conn.d->primaryKeys.insert(table, found);
     }
+    const QStringList keyColumns = *known;
     if (keyColumns.isEmpty())
         throw Error(Error::Kind::Usage,
                     QStringLiteral("This recordset cannot be updated: table %1 has no primary key.").arg(table));

@@ -438,4 +438,31 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
     return out;
 }
 
+bool anyRow(SQLHDBC dbc, const QString& sql, const Params& params, int queryTimeout)
+{
+    SQLHSTMT raw = SQL_NULL_HSTMT;
+    check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &raw), SQL_HANDLE_DBC, dbc, "Preparing a statement");
+    Handle stmt(SQL_HANDLE_STMT, raw);
+    if (queryTimeout > 0)
+        SQLSetStmtAttr(raw, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(queryTimeout)), 0);
+
+    Bound bound;
+    for (qsizetype i = 0; i < params.size(); ++i)
+        bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound);
+
+    QByteArray text = sql.toUtf8();
+    SQLRETURN rc = SQLExecDirectA(raw, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
+    check(rc, SQL_HANDLE_STMT, raw, "Running a statement", {}, true);
+    bool found = false;
+    if (rc != SQL_NO_DATA) {
+        // No column is bound: the fetch only moves onto the first row.
+        rc = SQLFetch(raw);
+        if (rc != SQL_NO_DATA)
+            check(rc, SQL_HANDLE_STMT, raw, "Reading a row", {}, true);
+        found = rc != SQL_NO_DATA;
+    }
+    SQLFreeStmt(raw, SQL_CLOSE);
+    return found;
+}
+
 } // namespace db::odbc

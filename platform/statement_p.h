@@ -91,6 +91,10 @@ struct Result {
 Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bool namesDecideTypes,
            int queryTimeout = 0, BinaryValues binaryValues = BinaryValues::Read);
 
+// Runs the query sql with params bound and tells whether it returns a row,
+// without describing its columns or reading any value. throws Error
+bool anyRow(SQLHDBC dbc, const QString& sql, const Params& params, int queryTimeout = 0);
+
 // Fetches every row of a statement already executed (catalog functions).
 void fetchAll(SQLHSTMT stmt, Result& out);
 

@@ -52,6 +52,8 @@ void Connection::commit()
     if (!d->inTransaction)
         throw Error(Error::Kind::Usage, QStringLiteral("No transaction is open on this connection."));
     d->inTransaction = false;
+    // A failed commit rolls back whatever schema change the transaction made.
+    d->schemaMayHaveChanged();
     d->transactionLost = false;
     if (!sameSession(*d))
         throw lostTransaction();
@@ -72,6 +74,7 @@ void Connection::rollback() noexcept
     if (!d->inTransaction)
         return;
     d->inTransaction = false;
+    d->schemaMayHaveChanged();
     d->transactionLost = false;
     if (!sameSession(*d))
         return;

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -502,12 +503,102 @@ TEST_P(StatementTest, DuplicateTestOnNumberAndDateColumns)
     expectErrorBoxes(0);
 }
 
-TEST_P(StatementTest, DuplicateTestCostsTheSchemaQueryAndTheTestQuery)
+TEST_P(StatementTest, DuplicateTestCostsTheSchemaQueryAndTheTestQueryThenTheTestQueryAlone)
 {
     addApplicant(QStringLiteral("A1"));
-    const qint64 before = oper->Connection().statementsSent();
+    qint64 before = oper->Connection().statementsSent();
     EXPECT_TRUE(oper->EqualRecord(kApplicants, {kId}, {QStringLiteral("A1")}, {kId}));
     EXPECT_EQ(oper->Connection().statementsSent() - before, 2);
+    before = oper->Connection().statementsSent();
+    EXPECT_TRUE(oper->EqualRecord(kApplicants, {kId}, {QStringLiteral("A1")}, {kId}));
+    EXPECT_EQ(oper->Connection().statementsSent() - before, 1);
+}
+
+// A table's columns are learnt once per connection: after the first
+// operation on it, each sends its statement alone, whichever of the three it is.
+TEST_P(StatementTest, ColumnsOfATableAreLearntOncePerConnection)
+{
+    addApplicant(QStringLiteral("A1"));
+    struct Step {
+        const char* name;
+        std::function<bool()> run;
+        qint64 statements;
+    };
+    const std::vector<Step> steps = {
+        {"first insert", [&] { return oper->EditInsert(kApplicants, {kId}, {QStringLiteral("A2")}, nullptr, true); }, 2},
+        {"second insert", [&] { return oper->EditInsert(kApplicants, {kId}, {QStringLiteral("A3")}, nullptr, true); }, 1},
+        {"update", [&] {
+             return oper->EditUpdate(kApplicants, {kName}, {QStringLiteral("乙")},
+                                     where(q(kId) + QStringLiteral(" = ?"), {db::Param::textValue(QStringLiteral("A2"))}),
+                                     nullptr, true);
+         }, 1},
+        {"duplicate test", [&] {
+             return oper->EqualRecord(kApplicants, {kId}, {QStringLiteral("A1")}, {kId}, {}, nullptr, true);
+         }, 1},
+        {"empty lists", [&] { return !oper->EditInsert(kApplicants, {}, {}, nullptr, true); }, 0},
+        {"another table", [&] { return oper->EditInsert(kSample, {QStringLiteral("编号")}, {QStringLiteral("7")}, nullptr, true); }, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const qint64 before = oper->Connection().statementsSent();
+        EXPECT_TRUE(step.run());
+        EXPECT_EQ(oper->Connection().statementsSent() - before, step.statements);
+    }
+    EXPECT_EQ(applicantCell(QStringLiteral("A2"), kName), Stored(QStringLiteral("乙")));
+    EXPECT_EQ(rows(kApplicants), 3);
+    expectErrorBoxes(0);
+}
+
+// A column added by ALTER TABLE on the connection is known to the next
+// operation, which learns the columns again; ForgetSchemas and a reconnect
+// make it learn them again too.
+TEST_P(StatementTest, ColumnsAreLearntAgainAfterAlterTableForgetSchemasAndReconnect)
+{
+    ASSERT_TRUE(oper->EditInsert(kSample, {QStringLiteral("编号")}, {QStringLiteral("1")}, nullptr, true));
+
+    ASSERT_TRUE(oper->Query(QStringLiteral("ALTER TABLE %1 ADD %2 INTEGER NULL").arg(q(kSample), q(QStringLiteral("新列")))));
+    qint64 before = oper->Connection().statementsSent();
+    EXPECT_TRUE(oper->EditInsert(kSample, {QStringLiteral("编号"), QStringLiteral("新列")},
+                                 {QStringLiteral("2"), QStringLiteral("20")}, nullptr, true));
+    EXPECT_EQ(oper->Connection().statementsSent() - before, 2);
+    EXPECT_EQ(sampleCell(2, QStringLiteral("新列")), Stored(QStringLiteral("20")));
+
+    // Through another connection: the kept columns do not know the new one.
+    // ForgetSchemas makes the next operation learn them again; the SQLite
+    // driver itself sees another connection's new column only once it
+    // connects again.
+    database->exec(QStringLiteral("ALTER TABLE %1 ADD %2 INTEGER NULL").arg(q(kSample), q(QStringLiteral("外列"))));
+    EXPECT_FALSE(oper->EditInsert(kSample, {QStringLiteral("编号"), QStringLiteral("外列")},
+                                  {QStringLiteral("3"), QStringLiteral("30")}, nullptr, false));
+    oper->ForgetSchemas();
+    before = oper->Connection().statementsSent();
+    EXPECT_TRUE(oper->EditInsert(kSample, {QStringLiteral("编号")}, {QStringLiteral("3")}, nullptr, true));
+    EXPECT_EQ(oper->Connection().statementsSent() - before, 2);
+
+    database->exec(QStringLiteral("ALTER TABLE %1 ADD %2 INTEGER NULL").arg(q(kSample), q(QStringLiteral("末列"))));
+    oper->CloseDataBase();
+    before = oper->Connection().statementsSent();
+    EXPECT_TRUE(oper->EditUpdate(kSample, {QStringLiteral("外列"), QStringLiteral("末列")}, {QStringLiteral("30"), QStringLiteral("40")},
+                                 sampleKey(3), nullptr, true));
+    EXPECT_EQ(oper->Connection().statementsSent() - before, 2);
+    EXPECT_EQ(sampleCell(3, QStringLiteral("外列")), Stored(QStringLiteral("30")));
+    EXPECT_EQ(sampleCell(3, QStringLiteral("末列")), Stored(QStringLiteral("40")));
+    expectErrorBoxes(0);
+}
+
+// The caller's variable receives the kept recordset; closing it costs the
+// next operation one schema query, never a failure.
+TEST_P(StatementTest, AKeptSchemaTheCallerClosedIsReadAgain)
+{
+    std::optional<db::Recordset> schema;
+    ASSERT_TRUE(oper->EditInsert(kApplicants, {kId}, {QStringLiteral("A1")}, &schema, true));
+    ASSERT_TRUE(schema.has_value());
+    schema->close();
+    const qint64 before = oper->Connection().statementsSent();
+    EXPECT_TRUE(oper->EditInsert(kApplicants, {kId}, {QStringLiteral("A2")}, nullptr, true));
+    EXPECT_EQ(oper->Connection().statementsSent() - before, 2);
+    EXPECT_EQ(rows(kApplicants), 2);
+    expectErrorBoxes(0);
 }
 
 // ---- Failures ----

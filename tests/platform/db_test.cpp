@@ -344,3 +344,122 @@ TEST_P(LayerTest, IdentifiersQuotedForTheEngine)
 QUENMOOR_ON_BOTH_ENGINES(LayerTest);
 
 } // namespace
+
+// What was learnt of the tables holds while the schema generation stays: a
+// statement naming CREATE, ALTER, DROP or RENAME as a word (in any case)
+// moves it on, whether or not it succeeds; others leave it.
+TEST_P(LayerTest, SchemaGenerationMovesOnForStatementsThatMayChangeASchema)
+{
+    conn.execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER NOT NULL PRIMARY KEY, %3 INTEGER NULL)")
+                     .arg(q(QStringLiteral("代表")), q(QStringLiteral("编号")), q(QStringLiteral("created_at"))));
+    struct Case {
+        const char* name;
+        QString sql;
+        bool moves;
+    };
+    const QString t = q(QStringLiteral("代表"));
+    const std::vector<Case> cases = {
+        {"select", QStringLiteral("SELECT * FROM %1").arg(t), false},
+        {"insert", QStringLiteral("INSERT INTO %1 VALUES (1, 2)").arg(t), false},
+        {"a column holding a word", QStringLiteral("UPDATE %1 SET %2 = 3").arg(t, q(QStringLiteral("created_at"))), false},
+        {"alter", QStringLiteral("ALTER TABLE %1 ADD %2 INTEGER NULL").arg(t, q(QStringLiteral("新"))), true},
+        {"lower case after spaces", QStringLiteral("  alter table %1 add %2 integer null").arg(t, q(QStringLiteral("又"))), true},
+        {"create", QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(q(QStringLiteral("代表_索引")), t, q(QStringLiteral("新"))), true},
+        {"drop", QStringLiteral("Drop INDEX %1").arg(q(QStringLiteral("代表_索引"))), true},
+        {"failing drop", QStringLiteral("DROP TABLE %1").arg(q(QStringLiteral("没有这个表"))), true},
+        {"rename", QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(t, q(QStringLiteral("代表二"))), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 before = conn.schemaGeneration();
+        try {
+            conn.execute(c.sql);
+        } catch (const db::Error&) {
+        }
+        EXPECT_EQ(conn.schemaGeneration() != before, c.moves);
+    }
+    quint64 before = conn.schemaGeneration();
+    conn.forgetSchemas();
+    EXPECT_NE(conn.schemaGeneration(), before);
+    before = conn.schemaGeneration();
+    conn.close();
+    conn.open();
+    EXPECT_NE(conn.schemaGeneration(), before);
+}
+
+// The table's key is read from the catalogue at the first update and kept:
+// later updates send the UPDATE alone. A table whose key changed by a
+// statement on the connection is read again.
+TEST_P(LayerTest, UpdateReadsTheTablesKeyOnceUntilTheSchemaMayHaveChanged)
+{
+    const QString t = q(QStringLiteral("键表"));
+    conn.execute(QStringLiteral("CREATE TABLE %1 (k VARCHAR(10), v VARCHAR(10))").arg(t));
+    conn.execute(QStringLiteral("INSERT INTO %1 VALUES ('a', 'x')").arg(t));
+    auto updateOnce = [&](const QString& value) -> qint64 {
+        db::Recordset rs = select(QStringLiteral("select * from %1 where k = 'a'").arg(t));
+        rs.field(1).setValue(value);
+        const qint64 before = conn.statementsSent();
+        rs.update();
+        return conn.statementsSent() - before;
+    };
+    // No key yet: the answer "none" is kept too, and every update fails.
+    EXPECT_THROW(updateOnce(QStringLiteral("y")), db::Error);
+    EXPECT_THROW(updateOnce(QStringLiteral("y")), db::Error);
+
+    // A table made again with a key: the DROP and the CREATE make the key be read again.
+    conn.execute(QStringLiteral("DROP TABLE %1").arg(t));
+    conn.execute(QStringLiteral("CREATE TABLE %1 (k VARCHAR(10) PRIMARY KEY, v VARCHAR(10))").arg(t));
+    conn.execute(QStringLiteral("INSERT INTO %1 VALUES ('a', 'x')").arg(t));
+    EXPECT_EQ(updateOnce(QStringLiteral("y")), 2) << "the catalogue's key, then the UPDATE";
+    EXPECT_EQ(updateOnce(QStringLiteral("z")), 1);
+    EXPECT_EQ(select(QStringLiteral("select v from %1 where k = 'a'").arg(t)).field(0).value().toString(),
+              QStringLiteral("z"));
+
+    conn.execute(QStringLiteral("ALTER TABLE %1 ADD w INTEGER").arg(t));
+    EXPECT_EQ(updateOnce(QStringLiteral("u")), 2);
+    conn.forgetSchemas();
+    EXPECT_EQ(updateOnce(QStringLiteral("v")), 2);
+    conn.close();
+    conn.open();
+    EXPECT_EQ(updateOnce(QStringLiteral("w")), 2);
+    EXPECT_EQ(updateOnce(QStringLiteral("q")), 1);
+    EXPECT_EQ(select(QStringLiteral("select v from %1 where k = 'a'").arg(t)).field(0).value().toString(),
+              QStringLiteral("q"));
+}
+
+// hasRows answers whether a query finds a row, with its values bound, as
+// reading the whole result would; a failing query throws as it would.
+TEST_P(LayerTest, HasRowsTellsWhetherAQueryFindsARow)
+{
+    const QString t = q(QStringLiteral("有无"));
+    conn.execute(QStringLiteral("CREATE TABLE %1 (k VARCHAR(10), n INTEGER, p %2)")
+                     .arg(t, pg() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")));
+    conn.execute(QStringLiteral("INSERT INTO %1 VALUES ('a', 1, NULL), ('b', 2, NULL), ('b', 3, NULL)").arg(t));
+    struct Case {
+        const char* name;
+        QString sql;
+        db::Params params;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"no row", QStringLiteral("select 1 from %1 where k = ?").arg(t), {db::Param::textValue(QStringLiteral("z"))}, false},
+        {"one row", QStringLiteral("select 1 from %1 where k = ?").arg(t), {db::Param::textValue(QStringLiteral("a"))}, true},
+        {"several rows", QStringLiteral("select 1 from %1 where k = ?").arg(t), {db::Param::textValue(QStringLiteral("b"))}, true},
+        {"every column", QStringLiteral("select * from %1 where n = ?").arg(t), {db::Param::numberValue(QStringLiteral("3"))}, true},
+        {"null compares equal to nothing", QStringLiteral("select 1 from %1 where n = ?").arg(t), {db::Param::null(db::Param::Kind::Number)}, false},
+        {"quotes are a value", QStringLiteral("select 1 from %1 where k = ?").arg(t), {db::Param::textValue(QStringLiteral("' or 1=1 --"))}, false},
+        {"empty table", QStringLiteral("select 1 from %1 where 1=0").arg(t), {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(conn.hasRows(c.sql, c.params), c.found);
+        db::Recordset rs;
+        rs.open(conn, c.sql, c.params);
+        EXPECT_EQ(rs.recordCount() > 0, c.found) << "as the whole result says";
+    }
+    const qint64 before = conn.statementsSent();
+    EXPECT_THROW(conn.hasRows(QStringLiteral("select 1 from %1").arg(q(QStringLiteral("没有这个表")))), db::Error);
+    EXPECT_EQ(conn.statementsSent() - before, 1);
+    EXPECT_EQ(conn.state(), 1) << "a failed query leaves the connection open";
+    EXPECT_TRUE(conn.hasRows(QStringLiteral("select 1 from %1").arg(t)));
+}
