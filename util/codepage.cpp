@@ -258,6 +258,15 @@ qint16 ansiCode(QChar c)
     return registry().current()->code(c.unicode());
 }
 
+qsizetype doubleByteCount(QStringView text)
+{
+    CodePage* page = registry().current();
+    qsizetype count = 0;
+    for (const QChar c : text)
+        count += page->code(c.unicode()) < 0 ? 1 : 0;
+    return count;
+}
+
 QString fromAnsiCode(int code)
 {
     // Chr takes -32768 to 65535; negative codes are the double-byte ones read as signed.

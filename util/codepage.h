@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 namespace codepage {
 
@@ -19,6 +20,9 @@ bool setCurrent(int codePage);
 // so every Chinese character under 936 is negative. A character the code page
 // cannot represent takes the code of '?' (63).
 qint16 ansiCode(QChar c);
+
+// How many of the text's code units take two bytes in the ANSI code page.
+qsizetype doubleByteCount(QStringView text);
 
 // The character whose ANSI code is code (as Chr would give it); code may be
 // negative for double-byte characters. An invalid code gives the empty text,

@@ -16,6 +16,18 @@ constexpr QChar kTab = u'\t';
 // The sentinel that closes the field scanner's text; it is never a field itself.
 const QString kSentinel = QStringLiteral(" end");
 
+// The text without its leading and trailing spaces (tabs stay).
+QStringView withoutOuterSpaces(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == kSpace)
+        ++first;
+    while (last > first && text.at(last - 1) == kSpace)
+        --last;
+    return text.sliced(first, last - first);
+}
+
 bool isAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -41,13 +53,7 @@ FieldScan scanFields(QString text, int index, const QString& separator)
 
 QString trimSpaces(QStringView text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == kSpace)
-        ++first;
-    while (last > first && text.at(last - 1) == kSpace)
-        --last;
-    return text.mid(first, last - first).toString();
+    return withoutOuterSpaces(text).toString();
 }
 
 qsizetype find(QStringView text, QStringView what)
@@ -186,11 +192,8 @@ bool isDoubleWidth(QChar c)
 
 qsizetype displayWidth(QStringView text)
 {
-    const QString trimmed = trimSpaces(text);
-    qsizetype width = 0;
-    for (QChar c : trimmed)
-        width += isDoubleWidth(c) ? 2 : 1;
-    return width;
+    const QStringView trimmed = withoutOuterSpaces(text);
+    return trimmed.size() + codepage::doubleByteCount(trimmed);
 }
 
 QString cutToWidth(const QString& text, qsizetype width)
