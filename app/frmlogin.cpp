@@ -305,7 +305,7 @@ void frmLogin::handOver(bool withWelcome, const QString& name)
 {
     // Closing the application window deletes it; being the last window then,
     // it ends the run.
-    auto* window = new frmMain();
+    auto* window = new frmMain(m_db);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->SelectID = Text1->text();
     window->Load();

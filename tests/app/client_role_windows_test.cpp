@@ -42,8 +42,8 @@ protected:
         ASSERT_TRUE(appfolder::initialise({QStringLiteral("test"), QStringLiteral("--app-dir"), folder.path()}));
         database = std::make_unique<testsupport::RoleDatabase>(testsupport::adminProgram());
         ASSERT_TRUE(database->available()) << database->reason().toStdString();
-        // The login window hands over to an application window on the
-        // process's shared data access object: the client's login opens it.
+        // The login window hands over to an application window on its own
+        // data access object, here one that only the client's login opened.
         ASSERT_TRUE(client.OpenDataBase(database->clientConnection(), false));
         examparams::set(QStringLiteral("2027年3月20日"), QStringLiteral("上午9:00-11:30"), QStringLiteral("报名"));
     }
@@ -85,7 +85,7 @@ protected:
 
     QTemporaryDir folder;
     std::unique_ptr<testsupport::RoleDatabase> database;
-    VBDbOper& client = VBDbOper::instance();
+    VBDbOper client;
     platform::ScopedMessageRecorder boxes;
 };
 

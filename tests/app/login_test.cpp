@@ -198,6 +198,16 @@ protected:
     }
 
     qint64 statements() const { return oper->Connection().statementsSent(); }
+    // What the application window's load step sends for a number: the login
+    // hands over on its own connection, so the flows below count it too.
+    qint64 windowLoadStatements(const QString& number)
+    {
+        frmMain probe(*oper);
+        probe.SelectID = number;
+        const qint64 before = statements();
+        probe.Load();
+        return statements() - before;
+    }
 
     std::unique_ptr<TestDatabase> database;
     std::unique_ptr<platform::ScopedMessageRecorder> boxes;
@@ -764,7 +774,10 @@ TEST_P(LoginTest, StatementsSentByARegistrationAndByAReturningLogin)
     typeInto(text(3), QStringLiteral("pw"));
     clickLogin();
     ASSERT_NE(mainWindow(), nullptr);
-    const qint64 registration = statements() - before;
+    const qint64 toTheWindow = statements() - before;
+    const qint64 load = windowLoadStatements(kNewNumber);
+    ASSERT_GT(load, 0) << "the application window loads on the login's connection";
+    const qint64 registration = toTheWindow - load;
 
     delete mainWindow();
     openWindow();
@@ -773,7 +786,7 @@ TEST_P(LoginTest, StatementsSentByARegistrationAndByAReturningLogin)
     typeInto(text(2), QStringLiteral("pw"));
     clickLogin();
     ASSERT_NE(mainWindow(), nullptr);
-    const qint64 returning = statements() - before;
+    const qint64 returning = statements() - before - load;
 
     RecordProperty("registration_statements", static_cast<int>(registration));
     RecordProperty("returning_login_statements", static_cast<int>(returning));
