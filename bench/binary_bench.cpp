@@ -20,8 +20,9 @@
 // (counter "above_baseline_MB", and "times_file" as a multiple of the file).
 //
 //   build/release/bench/binary_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-#include "data/schema.h"
 #include "bench/rawodbc.h"
+#include "bench/scratchschema.h"
+#include "data/schema.h"
 #include "data/vbdboper.h"
 #include "platform/pictures.h"
 #include "platform/widgets/imagebox.h"
@@ -115,22 +116,13 @@ const Target& target(int engine)
         sqlite.odbc = QStringLiteral("Driver=SQLite3;Database=%1;").arg(tempDir().filePath(QStringLiteral("bench.db")));
         sqlite.available = true;
         prepare(sqlite.odbc);
-        const QString base = qEnvironmentVariable("QUENMOOR_TEST_PG");
-        if (!base.isEmpty()) {
-            // A schema of its own, so that the system's tables are fresh.
-            const QString schemaName = QStringLiteral("bench_binary_%1").arg(QCoreApplication::applicationPid());
-            VBDbOper setup;
-            if (!setup.OpenDataBase(base, true)
-                || !setup.Query(QStringLiteral("create schema %1").arg(schemaName), nullptr, true))
-                std::exit(1);
-            pg.odbc = base + QStringLiteral(";ConnSettings={SET search_path TO %1}").arg(schemaName);
+        // A schema of its own, so that the system's tables are fresh; dropped
+        // when the program ends.
+        static const ScratchSchema scratch;
+        if (!scratch.odbc().isEmpty()) {
+            pg.odbc = scratch.odbc();
             pg.available = true;
             prepare(pg.odbc);
-            std::atexit([] {
-                VBDbOper drop;
-                if (drop.OpenDataBase(qEnvironmentVariable("QUENMOOR_TEST_PG"), false))
-                    drop.Query(QStringLiteral("drop schema bench_binary_%1 cascade").arg(QCoreApplication::applicationPid()));
-            });
         }
     }
     return engine == 0 ? sqlite : pg;

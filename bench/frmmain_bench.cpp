@@ -16,6 +16,7 @@
 //
 //   build/release/bench/frmmain_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
 #include "bench/benchargs.h"
+#include "bench/scratchschema.h"
 #include "app/examparams.h"
 #include "app/frmmain.h"
 #include "app/lookandfeel.h"
@@ -35,7 +36,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -133,8 +133,6 @@ QByteArray bitmapOf(const QImage& image)
 struct Target {
     std::string engine;
     QString odbc;
-    QString pgBase;
-    QString pgSchema;
     QMap<QString, QStringList> dictionary;  // the entries of every drop-down, in order
     QMap<QString, QString> row;             // the form's 65 values as stored
     QByteArray storedPhoto;                 // 200 KB
@@ -427,19 +425,11 @@ int main(int argc, char** argv)
     lite.odbc = QStringLiteral("Driver=SQLite3;Database=%1;").arg(tempDir().filePath(QStringLiteral("bench.db")));
     prepare(lite);
     targets().push_back(lite);
-    const QString pgBase = qEnvironmentVariable("QUENMOOR_TEST_PG");
-    if (!pgBase.isEmpty()) {
+    const ScratchSchema scratch;
+    if (!scratch.odbc().isEmpty()) {
         Target pg;
         pg.engine = "PostgreSQL";
-        pg.pgBase = pgBase;
-        pg.pgSchema = QStringLiteral("bench_%1_%2")
-                          .arg(QCoreApplication::applicationPid())
-                          .arg(QRandomGenerator::global()->bounded(1000000));
-        db::Connection c;
-        c.setConnectionString(pgBase);
-        c.open();
-        c.execute(QStringLiteral("CREATE SCHEMA %1").arg(pg.pgSchema));
-        pg.odbc = pgBase + QStringLiteral(";ConnSettings={SET search_path TO %1}").arg(pg.pgSchema);
+        pg.odbc = scratch.odbc();
         prepare(pg);
         targets().push_back(pg);
     }
@@ -452,34 +442,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("BareSubmit/" + t.engine).c_str(), BM_BareSubmit, p)->Unit(benchmark::kMillisecond);
     }
 
-    // Interleaved repetitions with their aggregates, unless asked otherwise.
-    std::vector<std::string> defaults;
-    if (!given(argc, argv, "--benchmark_repetitions"))
-        defaults.push_back("--benchmark_repetitions=9");
-    if (!given(argc, argv, "--benchmark_enable_random_interleaving"))
-        defaults.push_back("--benchmark_enable_random_interleaving=true");
-    if (!given(argc, argv, "--benchmark_report_aggregates_only"))
-        defaults.push_back("--benchmark_report_aggregates_only=true");
-    std::vector<char*> args(argv, argv + argc);
-    for (std::string& d : defaults)
-        args.push_back(d.data());
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runInterleaved(argc, argv);
     platform::setMessageBoxes(nullptr);
-
-    for (const Target& t : targets()) {
-        if (t.pgSchema.isEmpty())
-            continue;
-        try {
-            db::Connection c;
-            c.setConnectionString(t.pgBase);
-            c.open();
-            c.execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(t.pgSchema));
-        } catch (const db::Error&) {
-            // The server's data folder goes with the server.
-        }
-    }
     return 0;
 }

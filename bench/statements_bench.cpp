@@ -10,8 +10,10 @@
 // statements one operation sends.
 //
 //   build/release/bench/statements_bench [--benchmark_filter=...]
-#include "data/schema.h"
+#include "bench/benchargs.h"
 #include "bench/rawodbc.h"
+#include "bench/scratchschema.h"
+#include "data/schema.h"
 #include "data/vbdboper.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +22,6 @@
 #include <sqlext.h>
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -115,8 +116,6 @@ const QStringList& values()
 struct Target {
     QString odbc;
     bool pg = false;
-    QString pgBase;
-    QString pgSchema;
 };
 
 void prepareDatabase(const Target& t)
@@ -440,19 +439,11 @@ int main(int argc, char** argv)
     prepareDatabase(lite);
     targets().push_back(lite);
 
-    const QString pgBase = qEnvironmentVariable("QUENMOOR_TEST_PG");
-    if (!pgBase.isEmpty()) {
+    const ScratchSchema scratch;
+    if (!scratch.odbc().isEmpty()) {
         Target pg;
         pg.pg = true;
-        pg.pgBase = pgBase;
-        pg.pgSchema = QStringLiteral("bench_%1_%2")
-                          .arg(QCoreApplication::applicationPid())
-                          .arg(QRandomGenerator::global()->bounded(1000000));
-        db::Connection c;
-        c.setConnectionString(pgBase);
-        c.open();
-        c.execute(QStringLiteral("CREATE SCHEMA %1").arg(pg.pgSchema));
-        pg.odbc = pgBase + QStringLiteral(";ConnSettings={SET search_path TO %1}").arg(pg.pgSchema);
+        pg.odbc = scratch.odbc();
         prepareDatabase(pg);
         targets().push_back(pg);
     }
@@ -471,21 +462,6 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("RawExistsOnIdAlone/" + engine).c_str(), RawExistsOnIdAlone, p);
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    for (const Target& t : targets()) {
-        if (!t.pg)
-            continue;
-        try {
-            db::Connection c;
-            c.setConnectionString(t.pgBase);
-            c.open();
-            c.execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(t.pgSchema));
-        } catch (const db::Error&) {
-            // The server's data folder goes with the server.
-        }
-    }
+    runInterleaved(argc, argv);
     return 0;
 }

@@ -300,20 +300,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Interleaved repetitions with their aggregates, unless asked otherwise.
-    std::vector<std::string> defaults;
-    if (!given(argc, argv, "--benchmark_repetitions"))
-        defaults.push_back("--benchmark_repetitions=9");
-    if (!given(argc, argv, "--benchmark_enable_random_interleaving"))
-        defaults.push_back("--benchmark_enable_random_interleaving=true");
-    if (!given(argc, argv, "--benchmark_report_aggregates_only"))
-        defaults.push_back("--benchmark_report_aggregates_only=true");
-    std::vector<char*> args(argv, argv + argc);
-    for (std::string& d : defaults)
-        args.push_back(d.data());
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runInterleaved(argc, argv);
     return 0;
 }
