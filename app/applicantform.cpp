@@ -1,6 +1,6 @@
 #include "app/applicantform.h"
 
-#include "app/fieldtext.h"
+#include "data/fieldtext.h"
 #include "data/vbdboper.h"
 #include "data/vbsql.h"
 #include "platform/messagebox.h"

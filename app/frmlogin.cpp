@@ -1,6 +1,6 @@
 #include "app/frmlogin.h"
 
-#include "app/fieldtext.h"
+#include "data/fieldtext.h"
 #include "app/frmmain.h"
 #include "app/lookandfeel.h"
 #include "app/passwords.h"

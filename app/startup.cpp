@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
 #include "app/examparams.h"
-#include "app/fieldtext.h"
+#include "data/fieldtext.h"
 #include "data/vbdboper.h"
 #include "platform/accounts.h"
 #include "platform/messagebox.h"

@@ -1,7 +1,7 @@
 #include "ticket/assignment.h"
 
+#include "data/fieldtext.h"
 #include "data/vbdboper.h"
-#include "ticket/fieldtext_p.h"
 
 #include <QStringList>
 
@@ -41,7 +41,7 @@ Lookup readAssignment(VBDbOper& dbOper, const QString& selectId, Assignment* row
     }
     if (empty)
         return Lookup::NoRoom;
-    const auto text = [&rs](const char16_t* name) { return detail::fieldText(rs, QString::fromUtf16(name)); };
+    const auto text = [&rs](const char16_t* name) { return fieldtext::FieldToText(rs, QString::fromUtf16(name)); };
     row->name = text(u"姓名");
     row->idNumber = text(u"身份证号码");
     row->sex = text(u"性别");

@@ -1,7 +1,7 @@
 #include "ticket/form.h"
 
+#include "data/fieldtext.h"
 #include "data/vbdboper.h"
-#include "ticket/fieldtext_p.h"
 #include "ticket/layout.h"
 
 #include <QPainter>
@@ -142,9 +142,9 @@ bool readParameters(VBDbOper& dbOper, QHash<QString, QString>* values)
     QHash<QString, QString> read;
     try {
         for (; !rs.eof(); rs.moveNext()) {
-            const QString key = detail::fieldText(rs, name);
+            const QString key = fieldtext::FieldToText(rs, name);
             if (!read.contains(key))
-                read.insert(key, detail::fieldText(rs, value));
+                read.insert(key, fieldtext::FieldToText(rs, value));
         }
     } catch (const db::Error&) {
         return false;
