@@ -731,8 +731,13 @@ RoundResult spreadRound(const Options& o, Shared& shared, int round, const QStri
         if (!seen.contains("connected\n"))
             result.failures << QStringLiteral("a worker process ended before its applicants were connected");
     }
-    for (Worker& w : workers)
+    // QProcess only writes from an event loop or a waitFor call, and this
+    // thread runs none: unflushed, each worker's "go" would reach it only
+    // when the wait for the one before it ended, one worker after another.
+    for (Worker& w : workers) {
         w.process->write("go\n");
+        w.process->waitForBytesWritten(1000);
+    }
     qint64 registered = 0, registeredUnknown = 0;
     for (Worker& w : workers) {
         if (!w.process->waitForFinished((o.seconds + 120) * 1000)) {
