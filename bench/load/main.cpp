@@ -36,6 +36,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <latch>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -164,7 +165,16 @@ struct RoundResult {
     QStringList failures; // failed checks
     double recoverySeconds = -1;
     bool hung = false;
+    // When the applicants started and the last of them ended, in
+    // microseconds of the system clock (the same in every process).
+    qint64 startedUs = 0, endedUs = 0;
 };
+
+qint64 wallMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 double percentile(std::vector<qint64>& v, double p)
 {
@@ -397,6 +407,7 @@ RoundResult runRound(Shared& shared, int round, std::atomic<qint64>& registratio
     go = true;
 
     RoundResult result;
+    result.startedUs = wallMicroseconds();
     double restartIssued = -1;
     std::thread restarter;
     if (o.restartAt >= 0 && round == 0) {
@@ -417,6 +428,7 @@ RoundResult runRound(Shared& shared, int round, std::atomic<qint64>& registratio
                                                 [&] { return shared.finished.load() == n; });
         result.hung = !all;
     }
+    result.endedUs = wallMicroseconds();
     if (restarter.joinable())
         restarter.join();
     if (result.hung) {
@@ -644,7 +656,8 @@ void writeResults(const QString& file, const RoundResult& r, qint64 registered, 
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     QTextStream t(&f);
-    t << r.connectFailures << ' ' << registered << ' ' << registeredUnknown << '\n';
+    t << r.connectFailures << ' ' << registered << ' ' << registeredUnknown << ' ' << r.startedUs << ' ' << r.endedUs
+      << '\n';
     for (size_t step = 0; step < 5; ++step) {
         t << r.failed[step];
         for (qint64 us : r.latencies[step])
@@ -653,18 +666,21 @@ void writeResults(const QString& file, const RoundResult& r, qint64 registered, 
     }
 }
 
-bool readResults(const QString& file, RoundResult& into, qint64* registered, qint64* registeredUnknown)
+bool readResults(const QString& file, RoundResult& into, qint64* registered, qint64* registeredUnknown,
+                 qint64* startedUs, qint64* endedUs)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     QTextStream t(&f);
     const QStringList head = t.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (head.size() != 3)
+    if (head.size() != 5)
         return false;
     into.connectFailures += head[0].toLongLong();
     *registered += head[1].toLongLong();
     *registeredUnknown += head[2].toLongLong();
+    *startedUs = head[3].toLongLong();
+    *endedUs = head[4].toLongLong();
     for (size_t step = 0; step < 5; ++step) {
         const QStringList parts = t.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.isEmpty())
@@ -739,6 +755,7 @@ RoundResult spreadRound(const Options& o, Shared& shared, int round, const QStri
         w.process->waitForBytesWritten(1000);
     }
     qint64 registered = 0, registeredUnknown = 0;
+    qint64 lastStart = 0, firstEnd = std::numeric_limits<qint64>::max();
     for (Worker& w : workers) {
         if (!w.process->waitForFinished((o.seconds + 120) * 1000)) {
             result.hung = true;
@@ -747,11 +764,19 @@ RoundResult spreadRound(const Options& o, Shared& shared, int round, const QStri
             w.process->waitForFinished();
             continue;
         }
-        if (!readResults(w.out, result, &registered, &registeredUnknown))
+        qint64 started = 0, ended = 0;
+        if (!readResults(w.out, result, &registered, &registeredUnknown, &started, &ended))
             result.failures << QStringLiteral("a worker process left no results (exit status %1, %2)").arg(w.process->exitCode()).arg(QFileInfo(w.out).size());
         else if (!readState(w.state, shared.known, w.from, w.count))
             result.failures << QStringLiteral("a worker process left no state (exit status %1)").arg(w.process->exitCode());
+        lastStart = std::max(lastStart, started);
+        firstEnd = std::min(firstEnd, ended);
     }
+    // The sum of the workers' rates is the round's only when they ran at
+    // the same time.
+    if (processes > 1 && lastStart >= firstEnd)
+        result.failures << QStringLiteral("the worker processes did not run together: one started %1 s after another ended")
+                               .arg(double(lastStart - firstEnd) / 1e6, 0, 'f', 1);
     shared.registered += registered;
     shared.registeredUnknown += registeredUnknown;
     shared.nextRegistration = base + processes * kRegistrationsPerWorker;
