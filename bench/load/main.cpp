@@ -58,6 +58,10 @@ QTextStream& err()
     return s;
 }
 
+// Numbers registered during the runs lie from the applicant number
+// kRegistrations on (300000000000000000), above every applicant's.
+constexpr qint64 kRegistrations = 300000000000000000LL - 110000000000000000LL;
+
 const QStringList kStepNames = {QStringLiteral("login"), QStringLiteral("window"), QStringLiteral("submit"),
                                 QStringLiteral("ticket"), QStringLiteral("register")};
 
@@ -229,8 +233,11 @@ bool setUp(const Options& o, const QString& hash)
     auto range = [](qint64 from, qint64 to) {
         return db::Params{db::Param::textValue(load::applicantNumber(from)), db::Param::textValue(load::applicantNumber(to))};
     };
+    // The registrations of an earlier run too: their numbers may fall in
+    // this run's range, which the count of registered rows checks.
     if (!o.freshSchema && !o.keepRows
-        && !(execOwner(db, clear, range(1, 100000000)) && execOwner(db, clear, range(load::kPgbenchApplicants, load::kPgbenchApplicants + 100000000))))
+        && !(execOwner(db, clear, range(1, 100000000)) && execOwner(db, clear, range(load::kPgbenchApplicants, load::kPgbenchApplicants + 100000000))
+             && execOwner(db, clear, range(kRegistrations, 2 * kRegistrations))))
         return false;
     return execOwner(db, insert,
                      {db::Param::textValue(hash), db::Param::numberValue(QStringLiteral("1")),
@@ -976,8 +983,8 @@ int main(int argc, char** argv)
     for (Known& k : known)
         k.nextVersion = o.firstVersion;
     Shared shared(o, hash, odbcString(o, o.poolerPort > 0 ? o.poolerPort : o.server.port, true), known);
-    // Numbers registered during the runs: above every applicant's.
-    const qint64 firstRegistration = 300000000000000000LL - 110000000000000000LL + qint64(QRandomGenerator::global()->bounded(1000000)) * 1000000;
+    // This run registers from a random place of that range on.
+    const qint64 firstRegistration = kRegistrations + qint64(QRandomGenerator::global()->bounded(1000000)) * 1000000;
     shared.nextRegistration = firstRegistration;
 
     QTemporaryDir scripts;
