@@ -772,9 +772,11 @@ RoundResult spreadRound(const Options& o, Shared& shared, int round, const QStri
             continue;
         }
         qint64 started = 0, ended = 0;
-        if (!readResults(w.out, result, &registered, &registeredUnknown, &started, &ended))
+        if (!readResults(w.out, result, &registered, &registeredUnknown, &started, &ended)) {
             result.failures << QStringLiteral("a worker process left no results (exit status %1, %2)").arg(w.process->exitCode()).arg(QFileInfo(w.out).size());
-        else if (!readState(w.state, shared.known, w.from, w.count))
+            continue;
+        }
+        if (!readState(w.state, shared.known, w.from, w.count))
             result.failures << QStringLiteral("a worker process left no state (exit status %1)").arg(w.process->exitCode());
         lastStart = std::max(lastStart, started);
         firstEnd = std::min(firstEnd, ended);
