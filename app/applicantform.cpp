@@ -84,8 +84,11 @@ Loaded load(VBDbOper& db, VBSQL& record, const QString& selectID, platform::Cont
             loaded.dictionaryRead = false;
     }
 
+    // The photo is shown by its own query below; read here as well, its
+    // bytes would be fetched and decoded twice.
     db::Recordset row;
-    loaded.rowRead = db.Query(rowQuery(db, QStringLiteral("*")), &row, false, {db::Param::textValue(selectID)});
+    loaded.rowRead = db.QueryRows(rowQuery(db, QStringLiteral("*")), &row, false, {db::Param::textValue(selectID)},
+                                  db::Recordset::BinaryValues::LeaveUnread);
     if (loaded.rowRead) {
         record.SetControlsValue(row, {&texts});
         record.SetControlsValue(row, {&lists});

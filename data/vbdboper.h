@@ -67,6 +67,10 @@ public:
                const db::Params& Params = {});
     std::optional<db::Recordset> QueryR(const QString& s, bool Prompt = false,
                                         const db::Params& Params = {});
+    // Query, with the choice whether binary values are read: a caller that
+    // shows or stores them by other statements leaves them unread.
+    bool QueryRows(const QString& s, db::Recordset* myRs, bool Prompt, const db::Params& Params,
+                   db::Recordset::BinaryValues binaryValues);
 
     // ---- Transactions ----
     // The statements between BeginTrans and CommitTrans are kept all or none.
@@ -230,9 +234,6 @@ private:
     // caller's copy: one the caller closed is read again next time.
     const db::Recordset* SchemaOf(const QString& TableName, std::optional<db::Recordset>* rs);
 
-    // Query, with the choice whether binary values are read.
-    bool QueryRows(const QString& s, db::Recordset* myRs, bool Prompt, const db::Params& Params,
-                   db::Recordset::BinaryValues binaryValues);
     // Opens the rows of SQL as Query does, without a message; throws with
     // the failure's description.
     db::Recordset OpenRows(const QString& SQL, const db::Params& Params,

@@ -78,10 +78,11 @@ bool Applicant::loadWindow(const QString& id)
         if (!m_db.Query(lists, nullptr, false, {db::Param::textValue(QString::fromUtf8(list))}))
             return false;
     }
+    // As the window reads them: the row without its photo, then the photo.
     db::Recordset row;
-    if (!m_db.Query(QStringLiteral("select * from ") + m_db.QuoteName(kTable) + QStringLiteral(" where ")
-                        + m_db.QuoteName(kNumber) + QStringLiteral("=?"),
-                    &row, false, {db::Param::textValue(id)}))
+    if (!m_db.QueryRows(QStringLiteral("select * from ") + m_db.QuoteName(kTable) + QStringLiteral(" where ")
+                            + m_db.QuoteName(kNumber) + QStringLiteral("=?"),
+                        &row, false, {db::Param::textValue(id)}, db::Recordset::BinaryValues::LeaveUnread))
         return false;
     db::Recordset picture;
     return m_db.Query(QStringLiteral("select ") + m_db.QuoteName(kPhoto) + QStringLiteral(" from ") + m_db.QuoteName(kTable)
@@ -115,19 +116,20 @@ Applicant::Submitted Applicant::submit(const QString& id, const QStringList& val
     }
     if (afterUpdate)
         afterUpdate();
-    std::optional<db::Recordset> rs = m_db.QueryR(QStringLiteral("select ") + m_db.QuoteName(kNumber) + QLatin1Char(',')
-                                                      + m_db.QuoteName(kPhoto) + QStringLiteral(" from ")
-                                                      + m_db.QuoteName(kTable) + QStringLiteral(" where ")
-                                                      + m_db.QuoteName(kNumber) + QStringLiteral("=?"),
-                                                  false, {db::Param::textValue(id)});
-    if (!rs || rs->eof()) {
+    // As SaveImage opens it: the photo it replaces is not fetched.
+    db::Recordset rs;
+    if (!m_db.QueryRows(QStringLiteral("select ") + m_db.QuoteName(kNumber) + QLatin1Char(',') + m_db.QuoteName(kPhoto)
+                            + QStringLiteral(" from ") + m_db.QuoteName(kTable) + QStringLiteral(" where ")
+                            + m_db.QuoteName(kNumber) + QStringLiteral("=?"),
+                        &rs, false, {db::Param::textValue(id)}, db::Recordset::BinaryValues::LeaveUnread)
+        || rs.eof()) {
         m_db.RollbackTrans();
         return Submitted::Failed;
     }
     try {
-        db::Field field = rs->field(kPhoto);
+        db::Field field = rs.field(kPhoto);
         appendPhoto(field, bytes);
-        rs->update();
+        rs.update();
     } catch (const db::Error&) {
         m_db.RollbackTrans();
         return Submitted::Failed;

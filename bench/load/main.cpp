@@ -36,6 +36,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <latch>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -56,6 +57,10 @@ QTextStream& err()
     static QTextStream s(stderr);
     return s;
 }
+
+// Numbers registered during the runs lie from the applicant number
+// kRegistrations on (300000000000000000), above every applicant's.
+constexpr qint64 kRegistrations = 300000000000000000LL - 110000000000000000LL;
 
 const QStringList kStepNames = {QStringLiteral("login"), QStringLiteral("window"), QStringLiteral("submit"),
                                 QStringLiteral("ticket"), QStringLiteral("register")};
@@ -164,7 +169,16 @@ struct RoundResult {
     QStringList failures; // failed checks
     double recoverySeconds = -1;
     bool hung = false;
+    // When the applicants started and the last of them ended, in
+    // microseconds of the system clock (the same in every process).
+    qint64 startedUs = 0, endedUs = 0;
 };
+
+qint64 wallMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 double percentile(std::vector<qint64>& v, double p)
 {
@@ -219,8 +233,11 @@ bool setUp(const Options& o, const QString& hash)
     auto range = [](qint64 from, qint64 to) {
         return db::Params{db::Param::textValue(load::applicantNumber(from)), db::Param::textValue(load::applicantNumber(to))};
     };
+    // The registrations of an earlier run too: their numbers may fall in
+    // this run's range, which the count of registered rows checks.
     if (!o.freshSchema && !o.keepRows
-        && !(execOwner(db, clear, range(1, 100000000)) && execOwner(db, clear, range(load::kPgbenchApplicants, load::kPgbenchApplicants + 100000000))))
+        && !(execOwner(db, clear, range(1, 100000000)) && execOwner(db, clear, range(load::kPgbenchApplicants, load::kPgbenchApplicants + 100000000))
+             && execOwner(db, clear, range(kRegistrations, 2 * kRegistrations))))
         return false;
     return execOwner(db, insert,
                      {db::Param::textValue(hash), db::Param::numberValue(QStringLiteral("1")),
@@ -397,6 +414,7 @@ RoundResult runRound(Shared& shared, int round, std::atomic<qint64>& registratio
     go = true;
 
     RoundResult result;
+    result.startedUs = wallMicroseconds();
     double restartIssued = -1;
     std::thread restarter;
     if (o.restartAt >= 0 && round == 0) {
@@ -417,6 +435,7 @@ RoundResult runRound(Shared& shared, int round, std::atomic<qint64>& registratio
                                                 [&] { return shared.finished.load() == n; });
         result.hung = !all;
     }
+    result.endedUs = wallMicroseconds();
     if (restarter.joinable())
         restarter.join();
     if (result.hung) {
@@ -644,7 +663,8 @@ void writeResults(const QString& file, const RoundResult& r, qint64 registered, 
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     QTextStream t(&f);
-    t << r.connectFailures << ' ' << registered << ' ' << registeredUnknown << '\n';
+    t << r.connectFailures << ' ' << registered << ' ' << registeredUnknown << ' ' << r.startedUs << ' ' << r.endedUs
+      << '\n';
     for (size_t step = 0; step < 5; ++step) {
         t << r.failed[step];
         for (qint64 us : r.latencies[step])
@@ -653,18 +673,21 @@ void writeResults(const QString& file, const RoundResult& r, qint64 registered, 
     }
 }
 
-bool readResults(const QString& file, RoundResult& into, qint64* registered, qint64* registeredUnknown)
+bool readResults(const QString& file, RoundResult& into, qint64* registered, qint64* registeredUnknown,
+                 qint64* startedUs, qint64* endedUs)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     QTextStream t(&f);
     const QStringList head = t.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (head.size() != 3)
+    if (head.size() != 5)
         return false;
     into.connectFailures += head[0].toLongLong();
     *registered += head[1].toLongLong();
     *registeredUnknown += head[2].toLongLong();
+    *startedUs = head[3].toLongLong();
+    *endedUs = head[4].toLongLong();
     for (size_t step = 0; step < 5; ++step) {
         const QStringList parts = t.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.isEmpty())
@@ -731,9 +754,15 @@ RoundResult spreadRound(const Options& o, Shared& shared, int round, const QStri
         if (!seen.contains("connected\n"))
             result.failures << QStringLiteral("a worker process ended before its applicants were connected");
     }
-    for (Worker& w : workers)
+    // QProcess only writes from an event loop or a waitFor call, and this
+    // thread runs none: unflushed, each worker's "go" would reach it only
+    // when the wait for the one before it ended, one worker after another.
+    for (Worker& w : workers) {
         w.process->write("go\n");
+        w.process->waitForBytesWritten(1000);
+    }
     qint64 registered = 0, registeredUnknown = 0;
+    qint64 lastStart = 0, firstEnd = std::numeric_limits<qint64>::max();
     for (Worker& w : workers) {
         if (!w.process->waitForFinished((o.seconds + 120) * 1000)) {
             result.hung = true;
@@ -742,11 +771,21 @@ RoundResult spreadRound(const Options& o, Shared& shared, int round, const QStri
             w.process->waitForFinished();
             continue;
         }
-        if (!readResults(w.out, result, &registered, &registeredUnknown))
+        qint64 started = 0, ended = 0;
+        if (!readResults(w.out, result, &registered, &registeredUnknown, &started, &ended)) {
             result.failures << QStringLiteral("a worker process left no results (exit status %1, %2)").arg(w.process->exitCode()).arg(QFileInfo(w.out).size());
-        else if (!readState(w.state, shared.known, w.from, w.count))
+            continue;
+        }
+        if (!readState(w.state, shared.known, w.from, w.count))
             result.failures << QStringLiteral("a worker process left no state (exit status %1)").arg(w.process->exitCode());
+        lastStart = std::max(lastStart, started);
+        firstEnd = std::min(firstEnd, ended);
     }
+    // The sum of the workers' rates is the round's only when they ran at
+    // the same time.
+    if (processes > 1 && lastStart >= firstEnd)
+        result.failures << QStringLiteral("the worker processes did not run together: one started %1 s after another ended")
+                               .arg(double(lastStart - firstEnd) / 1e6, 0, 'f', 1);
     shared.registered += registered;
     shared.registeredUnknown += registeredUnknown;
     shared.nextRegistration = base + processes * kRegistrationsPerWorker;
@@ -946,8 +985,8 @@ int main(int argc, char** argv)
     for (Known& k : known)
         k.nextVersion = o.firstVersion;
     Shared shared(o, hash, odbcString(o, o.poolerPort > 0 ? o.poolerPort : o.server.port, true), known);
-    // Numbers registered during the runs: above every applicant's.
-    const qint64 firstRegistration = 300000000000000000LL - 110000000000000000LL + qint64(QRandomGenerator::global()->bounded(1000000)) * 1000000;
+    // This run registers from a random place of that range on.
+    const qint64 firstRegistration = kRegistrations + qint64(QRandomGenerator::global()->bounded(1000000)) * 1000000;
     shared.nextRegistration = firstRegistration;
 
     QTemporaryDir scripts;

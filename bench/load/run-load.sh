@@ -72,14 +72,12 @@ if [ "$(id -u)" -eq 0 ]; then chown -R postgres "$bouncer_dir"; fi
 as_user bash -c "ulimit -n \$(ulimit -Hn); pgbouncer -d '$bouncer_dir/pgbouncer.ini'"
 
 load=$build/bench/load/quenmoor-load
-# Ten applicants a process (at most 100 processes): in the field each client
-# is a process of its own, and one process of thousands of connections waits
-# on the ODBC driver manager's process-wide handle lists.
+# In the field each client is a process of its own, and one process of
+# thousands of connections waits on the ODBC driver manager's process-wide
+# handle lists. Up to 100 applicants each has his own process; above that
+# ten share one (a worker takes some 18 MB, so 5,000 fit in 500 processes).
 processes_for() {
-  local p=$(( $1 / 10 ))
-  [ "$p" -lt 1 ] && p=1
-  [ "$p" -gt 100 ] && p=100
-  echo "$p"
+  if [ "$1" -le 100 ]; then echo "$1"; else echo $(( ($1 + 9) / 10 )); fi
 }
 for n in $sizes; do
   p=$(processes_for "$n")
