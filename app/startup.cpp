@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include <exception>
+#include <future>
 
 namespace startup {
 
@@ -70,7 +71,8 @@ QString configurationProblem(const QString& file, qsizetype lines)
 
 } // namespace
 
-Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& dbOper)
+Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& dbOper,
+            const std::function<void()>& whileConnecting)
 {
     examparams::set({}, {}, {});
     // The toolkit's own failures (CreateDir's, say) go to the message boxes.
@@ -105,7 +107,19 @@ Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& d
     if (nativeFolder.isEmpty())
         nativeFolder = QStringLiteral("/");
     platform::useApplicationOdbcIni(nativeFolder);
-    if (!dbOper.OpenDataBaseSqlServer(plain[0], plain[1], plain[2], plain[3], false)) {
+    const auto open = [&dbOper, &plain] {
+        return dbOper.OpenDataBaseSqlServer(plain[0], plain[1], plain[2], plain[3], false);
+    };
+    bool opened = false;
+    if (whileConnecting) {
+        // Leaving early (whileConnecting throwing) still waits for the thread.
+        std::future<bool> connecting = std::async(std::launch::async, open);
+        whileConnecting();
+        opened = connecting.get();
+    } else {
+        opened = open();
+    }
+    if (!opened) {
         boxes.show(QStringLiteral("数据库连接失败！"), kTitle, platform::MessageIcon::Information,
                    platform::MessageButtons::Ok);
         return Outcome::ConnectionFailed;

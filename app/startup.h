@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class VBDbOper;
 namespace platform {
 class MessageBoxes;
@@ -25,7 +27,15 @@ enum class Outcome {
 // there, not readable by this account, a folder, the wrong number of lines).
 // On Ready the examination parameters are set; on a stop nothing after the
 // box has run.
-Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& dbOper);
+//
+// Given whileConnecting, the connection is opened on a thread of its own
+// while whileConnecting runs on the calling thread (the client builds its
+// login window meanwhile); it must not use dbOper. The box, the temporary
+// folder and the parameters then follow on the calling thread, once both
+// are done, exactly as without it. whileConnecting does not run when the
+// configuration file gives no four lines.
+Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& dbOper,
+            const std::function<void()>& whileConnecting = {});
 
 // The process exit status for an outcome: 0 for Ready, and a distinct
 // non-zero status for each stop.
