@@ -31,7 +31,7 @@
 #include "platform/messagebox.h"
 #include "platform/widgets/filedialogs.h"
 #include "platform/widgets/messageboxes.h"
-#include "platform/widgets/printer.h"
+#include "platform/widgets/printerloader.h"
 #include "util/appfolder.h"
 
 #include <QApplication>
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariable("QUENMOOR_MESSAGE_BOXES") != QLatin1String("stderr"))
         platform::widgets::installMessageBoxes();
     platform::widgets::installFileDialogs();
-    platform::widgets::installPrinter();
+    platform::widgets::installPrinterFromModule(platform::widgets::printingModulePath());
 
     // The login window is built while the connection opens; it touches no
     // database until it is shown.

@@ -2,7 +2,9 @@
 // The first text a process measures makes fontconfig read its configuration
 // (some fifty files on Debian) and its font caches, about a fifth of the work
 // of showing the login window. A FontWarmUp does that on a thread of its own
-// from the start of the run, while the rest of the start-up goes on.
+// from the start of the run, while the rest of the start-up goes on, and
+// leaves out the half of it that no rule depends on (fontwarmup_p.h). Start it
+// before anything else in the process uses fontconfig.
 
 #include <thread>
 

@@ -472,6 +472,20 @@ TEST_F(StartupProcessTest, LostDatabaseFileEndsWithStatusThree)
     }
 }
 
+// Qt's print support and CUPS come from the printing module at the first
+// print; none of them, nor what CUPS pulls in, is loaded to start.
+TEST_F(StartupProcessTest, NeedsNoPrintingLibraryToStart)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {program});
+    ASSERT_TRUE(ldd.waitForFinished(60000));
+    const QString needed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Widgets"))) << needed.toStdString();
+    for (const char* library : {"libQt6PrintSupport", "libcups", "libgnutls", "libkrb5", "libavahi"})
+        EXPECT_FALSE(needed.contains(QLatin1String(library))) << library;
+    EXPECT_TRUE(QFileInfo(QFileInfo(program).absolutePath() + QStringLiteral("/quenmoor-printing.so")).isFile());
+}
+
 TEST_F(StartupProcessTest, CompleteStartUpShowsTheLoginWindow)
 {
     TestDatabase database(Engine::SQLite);
