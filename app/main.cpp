@@ -27,15 +27,17 @@
 #include "app/lookandfeel.h"
 #include "app/startup.h"
 #include "data/vbdboper.h"
+#include "platform/fontwarmup.h"
 #include "platform/messagebox.h"
 #include "platform/widgets/filedialogs.h"
 #include "platform/widgets/messageboxes.h"
-#include "platform/widgets/printer.h"
+#include "platform/widgets/printerloader.h"
 #include "util/appfolder.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QExposeEvent>
+#include <QScopeGuard>
 #include <QWindow>
 
 #include <cstdio>
@@ -62,6 +64,8 @@ public:
 
 int main(int argc, char** argv)
 {
+    // Fontconfig gets ready while Qt starts; the login window waits for it.
+    platform::FontWarmUp fonts;
     {
         // Answered before the QApplication exists, so that they need no
         // display and start nothing.
@@ -70,6 +74,9 @@ int main(int argc, char** argv)
             return *status;
     }
     QApplication app(argc, argv);
+    // Fontconfig must not be torn down with Qt's font database while the
+    // warm-up still loads it, whichever way the run ends.
+    const auto fontsDone = qScopeGuard([&fonts] { fonts.wait(); });
     if (const std::optional<int> status = commandline::refuseMalformed(QApplication::arguments()))
         return *status;
     lookandfeel::apply(app);
@@ -77,15 +84,20 @@ int main(int argc, char** argv)
     if (qEnvironmentVariable("QUENMOOR_MESSAGE_BOXES") != QLatin1String("stderr"))
         platform::widgets::installMessageBoxes();
     platform::widgets::installFileDialogs();
-    platform::widgets::installPrinter();
+    platform::widgets::installPrinterFromModule(platform::widgets::printingModulePath());
 
+    // The login window is built while the connection opens; it touches no
+    // database until it is shown.
+    std::unique_ptr<frmLogin> login;
     const startup::Outcome outcome
-        = startup::run(appfolder::path(), platform::messageBoxes(), VBDbOper::instance());
-    // Nothing of the run goes on after a stop box: no window is made.
+        = startup::run(appfolder::path(), platform::messageBoxes(), VBDbOper::instance(), [&login, &fonts] {
+              fonts.wait();
+              login = std::make_unique<frmLogin>();
+          });
+    // Nothing of the run goes on after a stop box: no window is shown.
     if (outcome != startup::Outcome::Ready)
         return startup::exitStatus(outcome);
 
-    auto login = std::make_unique<frmLogin>();
     ExitWhenShown exitWhenShown;
     if (qEnvironmentVariableIntValue("QUENMOOR_EXIT_WHEN_SHOWN") == 1) {
         login->winId();

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include <exception>
+#include <future>
 
 namespace startup {
 
@@ -37,6 +38,31 @@ bool readParameter(VBDbOper& dbOper, const QString& name, QString* value)
         return false;
     *value = fieldtext::FieldToText(rs, QStringLiteral("值"));
     return true;
+}
+
+// The connection opened on the four deciphered lines, and the examination
+// parameters read over it. Shows no box, so that it may run on a thread of
+// its own.
+struct Connected {
+    bool opened = false;
+    QString date;
+    QString time;
+    QString phase;
+};
+
+Connected connectAndReadParameters(VBDbOper& dbOper, const QStringList& plain)
+{
+    Connected c;
+    c.opened = dbOper.OpenDataBaseSqlServer(plain[0], plain[1], plain[2], plain[3], false);
+    if (!c.opened)
+        return c;
+    readParameter(dbOper, QStringLiteral("考试日期"), &c.date);
+    readParameter(dbOper, QStringLiteral("考试时间"), &c.time);
+    // A phase look-up that cannot run leaves the phase empty, which closes
+    // both submission and printing; an empty or missing value means "报名".
+    if (readParameter(dbOper, QStringLiteral("考试状态"), &c.phase) && c.phase.isEmpty())
+        c.phase = QStringLiteral("报名");
+    return c;
 }
 
 // Why the configuration file gave no four lines, in words for whoever set the
@@ -70,7 +96,8 @@ QString configurationProblem(const QString& file, qsizetype lines)
 
 } // namespace
 
-Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& dbOper)
+Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& dbOper,
+            const std::function<void()>& whileConnecting)
 {
     examparams::set({}, {}, {});
     // The toolkit's own failures (CreateDir's, say) go to the message boxes.
@@ -105,7 +132,17 @@ Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& d
     if (nativeFolder.isEmpty())
         nativeFolder = QStringLiteral("/");
     platform::useApplicationOdbcIni(nativeFolder);
-    if (!dbOper.OpenDataBaseSqlServer(plain[0], plain[1], plain[2], plain[3], false)) {
+    const auto connect = [&dbOper, &plain] { return connectAndReadParameters(dbOper, plain); };
+    Connected connected;
+    if (whileConnecting) {
+        // Leaving early (whileConnecting throwing) still waits for the thread.
+        std::future<Connected> connecting = std::async(std::launch::async, connect);
+        whileConnecting();
+        connected = connecting.get();
+    } else {
+        connected = connect();
+    }
+    if (!connected.opened) {
         boxes.show(QStringLiteral("数据库连接失败！"), kTitle, platform::MessageIcon::Information,
                    platform::MessageButtons::Ok);
         return Outcome::ConnectionFailed;
@@ -115,16 +152,7 @@ Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& d
     QString temp = appFolder + QStringLiteral("\\Model\\Temp");
     VBFile::instance().CreateDir(temp);
 
-    QString date;
-    QString time;
-    QString phase;
-    readParameter(dbOper, QStringLiteral("考试日期"), &date);
-    readParameter(dbOper, QStringLiteral("考试时间"), &time);
-    // A phase look-up that cannot run leaves the phase empty, which closes
-    // both submission and printing; an empty or missing value means "报名".
-    if (readParameter(dbOper, QStringLiteral("考试状态"), &phase) && phase.isEmpty())
-        phase = QStringLiteral("报名");
-    examparams::set(date, time, phase);
+    examparams::set(connected.date, connected.time, connected.phase);
     return Outcome::Ready;
 }
 

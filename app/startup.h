@@ -2,9 +2,11 @@
 // The start-up of the run, the load step of the login window: read the
 // configuration file "\Model\Config.ini" below the application folder,
 // decipher its four lines under ConfigKey, open the one connection of the run,
-// make sure "\Model\Temp" exists and read the examination parameters.
+// read the examination parameters and make sure "\Model\Temp" exists.
 
 #include <QString>
+
+#include <functional>
 
 class VBDbOper;
 namespace platform {
@@ -25,7 +27,16 @@ enum class Outcome {
 // there, not readable by this account, a folder, the wrong number of lines).
 // On Ready the examination parameters are set; on a stop nothing after the
 // box has run.
-Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& dbOper);
+//
+// The connection is opened and the parameters are read before the temporary
+// folder is made. Given whileConnecting, those two steps run on a thread of
+// their own while whileConnecting runs on the calling thread (the client
+// builds its login window meanwhile); it must not use dbOper. The box, the
+// temporary folder and setting the parameters then follow on the calling
+// thread, once both are done, exactly as without it. whileConnecting does not
+// run when the configuration file gives no four lines.
+Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& dbOper,
+            const std::function<void()>& whileConnecting = {});
 
 // The process exit status for an outcome: 0 for Ready, and a distinct
 // non-zero status for each stop.

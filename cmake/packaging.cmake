@@ -7,6 +7,8 @@
 set(quenmoor_app_folder opt/quenmoor)
 
 install(TARGETS quenmoor quenmoor-admin RUNTIME DESTINATION ${quenmoor_app_folder})
+# The client loads its printing from beside itself at the first print.
+install(TARGETS quenmoor-printing LIBRARY DESTINATION ${quenmoor_app_folder})
 install(DIRECTORY DESTINATION ${quenmoor_app_folder}/Model/Temp)
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/links)

@@ -13,7 +13,7 @@ packages=(
   python3 python3-openpyxl
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
-  fonts-noto-cjk qt6-translations-l10n
+  fonts-noto-cjk qt6-translations-l10n libfontconfig-dev
   libcups2-dev cups-daemon cups-client poppler-utils
   sqlite3
   pgbouncer

@@ -17,9 +17,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <grp.h>
 #include <pwd.h>
@@ -108,24 +110,32 @@ std::vector<StartupCase> cases()
     };
 }
 
+// The client opens the connection on a thread of its own while it builds the
+// login window; the outcome must be the same either way.
+enum class Path { Serial, WindowWhileConnecting };
+
 struct Param {
     StartupCase c;
     Engine engine;
+    Path path;
 };
 
 void PrintTo(const Param& p, std::ostream* os) { *os << p.c.name; }
 
 std::string paramName(const ::testing::TestParamInfo<Param>& info)
 {
-    return info.param.c.name + (info.param.engine == Engine::SQLite ? "_SQLite" : "_PostgreSQL");
+    return info.param.c.name + (info.param.engine == Engine::SQLite ? "_SQLite" : "_PostgreSQL")
+        + (info.param.path == Path::Serial ? "" : "_WindowWhileConnecting");
 }
 
 std::vector<Param> params()
 {
     std::vector<Param> out;
     for (const auto& c : cases()) {
-        out.push_back({c, Engine::SQLite});
-        out.push_back({c, Engine::PostgreSQL});
+        for (const Path path : {Path::Serial, Path::WindowWhileConnecting}) {
+            out.push_back({c, Engine::SQLite, path});
+            out.push_back({c, Engine::PostgreSQL, path});
+        }
     }
     return out;
 }
@@ -157,9 +167,23 @@ TEST_P(StartupTest, EndsOrCompletesAsTheFileAndDatabaseSay)
     // Values of an earlier run must not survive into this one.
     examparams::set(QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"));
 
-    const startup::Outcome outcome = startup::run(folder.systemPath(), boxes, oper);
+    // Meanwhile, on the calling thread, as the client builds its window: no
+    // box may come before it ends, whatever the connection did meanwhile.
+    int windowBuilds = 0;
+    const auto buildWindow = [&boxes, &windowBuilds, caller = std::this_thread::get_id()] {
+        ++windowBuilds;
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(boxes.shown.isEmpty());
+    };
+    const startup::Outcome outcome = GetParam().path == Path::Serial
+        ? startup::run(folder.systemPath(), boxes, oper)
+        : startup::run(folder.systemPath(), boxes, oper, buildWindow);
 
     EXPECT_EQ(outcome, c.outcome);
+    if (GetParam().path == Path::WindowWhileConnecting) {
+        EXPECT_EQ(windowBuilds, c.outcome == startup::Outcome::MissingConfiguration ? 0 : 1);
+    }
     if (c.box.isEmpty()) {
         EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.first().text.toStdString();
     } else {
@@ -446,6 +470,20 @@ TEST_F(StartupProcessTest, LostDatabaseFileEndsWithStatusThree)
             EXPECT_EQ(f.readAll(), before);
         }
     }
+}
+
+// Qt's print support and CUPS come from the printing module at the first
+// print; none of them, nor what CUPS pulls in, is loaded to start.
+TEST_F(StartupProcessTest, NeedsNoPrintingLibraryToStart)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {program});
+    ASSERT_TRUE(ldd.waitForFinished(60000));
+    const QString needed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Widgets"))) << needed.toStdString();
+    for (const char* library : {"libQt6PrintSupport", "libcups", "libgnutls", "libkrb5", "libavahi"})
+        EXPECT_FALSE(needed.contains(QLatin1String(library))) << library;
+    EXPECT_TRUE(QFileInfo(QFileInfo(program).absolutePath() + QStringLiteral("/quenmoor-printing.so")).isFile());
 }
 
 TEST_F(StartupProcessTest, CompleteStartUpShowsTheLoginWindow)
