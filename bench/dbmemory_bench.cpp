@@ -10,10 +10,14 @@
 //   - peak: the process's peak resident size (VmHWM of /proc/self/status)
 //     minus its resident size before the query, against the data's UTF-8
 //     bytes; the driver's own copy of the result counts here.
+// For comparison, the same table is read by raw ODBC in blocks of 32 rows,
+// every value made into a QString and checked and none kept: the peak that
+// leaves is the driver's own (its copy of the result, where it keeps one).
 // Linux only (mallinfo2, /proc).
 //
 //   build/release/bench/dbmemory_bench [--rounds=5] [--rows=100000,1000000]
 #include "bench/benchrows.h"
+#include "bench/rawodbc.h"
 #include "data/vbdboper.h"
 
 #include <QCoreApplication>
@@ -94,6 +98,59 @@ int child(const QString& odbc, qint64 rows)
     return 0;
 }
 
+// The raw block loop over the table, nothing kept, in this process.
+int rawChild(const QString& odbc, qint64 rows)
+{
+    qint64 utf8 = 0;
+    const quint64 digest = expectedDigest(rows, &utf8);
+    RawConnection raw(odbc);
+    auto run = [&](const QString& sql, quint64* sum, qint64* count) {
+        SQLHSTMT st;
+        RAW(SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc, &st), SQL_HANDLE_DBC, raw.dbc);
+        QByteArray text = sql.toUtf8();
+        RAW(SQLExecDirectA(st, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS), SQL_HANDLE_STMT, st);
+        constexpr SQLULEN kBlock = 32;
+        const SQLLEN widths[4] = {81, 201, 161, 801};
+        std::vector<char> bytes[4];
+        std::vector<SQLLEN> lengths[4];
+        for (int c = 0; c < 4; ++c) {
+            bytes[c].resize(size_t(widths[c]) * kBlock);
+            lengths[c].resize(kBlock);
+            RAW(SQLBindCol(st, SQLUSMALLINT(c + 1), SQL_C_CHAR, bytes[c].data(), widths[c], lengths[c].data()),
+                SQL_HANDLE_STMT, st);
+        }
+        SQLULEN fetched = 0;
+        RAW(SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlock), 0), SQL_HANDLE_STMT, st);
+        RAW(SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), SQL_HANDLE_STMT, st);
+        for (;;) {
+            const SQLRETURN rc = SQLFetch(st);
+            if (rc == SQL_NO_DATA)
+                break;
+            RAW(rc, SQL_HANDLE_STMT, st);
+            for (SQLULEN r = 0; r < fetched; ++r) {
+                QString cells[4];
+                for (int c = 0; c < 4; ++c)
+                    cells[c] = QString::fromUtf8(bytes[c].data() + r * size_t(widths[c]), qsizetype(lengths[c][r]));
+                *sum += rowHash(cells, 4);
+                ++*count;
+            }
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+    };
+    quint64 sum = 0;
+    qint64 count = 0;
+    run(QStringLiteral("select * from %1 where 1 = 0").arg(tableOf(rows)), &sum, &count);
+    malloc_trim(0);
+    const long rssBefore = statusKiB("VmRSS:");
+    run(QStringLiteral("select * from %1").arg(tableOf(rows)), &sum, &count);
+    const long peak = statusKiB("VmHWM:");
+    if (count != rows || sum != digest)
+        die("the rows read are not the rows of the table");
+    std::printf("rows=%lld utf8=%lld held=0 peak_growth=%ld\n", static_cast<long long>(rows),
+                static_cast<long long>(utf8), (peak - rssBefore) * 1024);
+    return 0;
+}
+
 struct Figures {
     std::vector<double> heldPerRow, heldRatio, peakRatio, peakMiB;
 };
@@ -131,6 +188,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--child"))
         return child(args[2], args[3].toLongLong());
+    if (args.size() == 4 && args[1] == QLatin1String("--child-raw"))
+        return rawChild(args[2], args[3].toLongLong());
 
     const int rounds = argument(args, QStringLiteral("--rounds"), QStringLiteral("5")).toInt();
     std::vector<qint64> sizes;
@@ -150,12 +209,14 @@ int main(int argc, char** argv)
             fillTable(db, name == QLatin1String("PostgreSQL"), tableOf(rows), rows);
     }
 
-    std::map<std::pair<QString, qint64>, Figures> figures;
+    std::map<std::pair<QString, qint64>, Figures> figures, rawFigures;
     for (int round = 0; round < rounds; ++round) {
         for (const auto& [name, odbc] : engines) {
             for (const qint64 rows : sizes) {
+              for (const bool layer : {true, false}) {
                 QProcess p;
-                p.start(app.applicationFilePath(), {QStringLiteral("--child"), odbc, QString::number(rows)});
+                p.start(app.applicationFilePath(),
+                        {layer ? QStringLiteral("--child") : QStringLiteral("--child-raw"), odbc, QString::number(rows)});
                 if (!p.waitForFinished(-1) || p.exitCode() != 0)
                     die("a measurement failed:", QString::fromUtf8(p.readAllStandardError()));
                 const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
@@ -164,28 +225,32 @@ int main(int argc, char** argv)
                     const int eq = int(kv.indexOf(QLatin1Char('=')));
                     v[kv.left(eq)] = kv.mid(eq + 1).toDouble();
                 }
-                Figures& f = figures[{name, rows}];
+                Figures& f = (layer ? figures : rawFigures)[{name, rows}];
                 f.heldPerRow.push_back(v["held"] / double(rows));
                 f.heldRatio.push_back(v["held"] / v["utf8"]);
                 f.peakRatio.push_back(v["peak_growth"] / v["utf8"]);
                 f.peakMiB.push_back(v["peak_growth"] / 1048576.0);
-                std::printf("round %d %s %lld rows: %s\n", round + 1, qPrintable(name), static_cast<long long>(rows),
-                            qPrintable(out));
+                std::printf("round %d %s %lld rows, %s: %s\n", round + 1, qPrintable(name),
+                            static_cast<long long>(rows), layer ? "layer" : "raw blocks", qPrintable(out));
                 std::fflush(stdout);
+              }
             }
         }
     }
-    std::printf("\n| engine | rows | UTF-8 data per row | held per row | held / data | peak growth | peak growth / data |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("\n| engine | rows | UTF-8 data per row | held per row | held / data | peak growth | peak growth / data "
+                "| raw blocks: peak growth, / data |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     for (const auto& [name, odbc] : engines) {
         for (const qint64 rows : sizes) {
             const Figures& f = figures[{name, rows}];
             qint64 utf8 = 0;
             expectedDigest(rows, &utf8);
-            std::printf("| %s | %lld | %.1f B | %s B | %s | %s MiB | %s |\n", qPrintable(name),
+            const Figures& r = rawFigures[{name, rows}];
+            std::printf("| %s | %lld | %.1f B | %s B | %s | %s MiB | %s | %s MiB, %s |\n", qPrintable(name),
                         static_cast<long long>(rows), double(utf8) / double(rows), qPrintable(spread(f.heldPerRow, 1)),
                         qPrintable(spread(f.heldRatio, 2)), qPrintable(spread(f.peakMiB, 0)),
-                        qPrintable(spread(f.peakRatio, 2)));
+                        qPrintable(spread(f.peakRatio, 2)), qPrintable(spread(r.peakMiB, 0)),
+                        qPrintable(spread(r.peakRatio, 2)));
         }
     }
     return 0;

@@ -546,9 +546,12 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
                 }
                 out.columns = st.columns;
                 out.rows.setWidth(size_t(count));
-                // Drivers that know the row count of a query tell it; the
-                // buffers are sized by it, and a small result needs none.
-                const Blocks blocks = out.rowsAffected >= 0 && out.rowsAffected <= kSmallResult
+                // Drivers that know the row count of a query tell it (SQLite's
+                // says 0); the buffers are sized by it, and a small result
+                // needs none. Without it, a kept statement's last result
+                // tells what to expect.
+                const SQLLEN expected = out.rowsAffected > 0 ? out.rowsAffected : kept ? st.lastRows : -1;
+                const Blocks blocks = expected >= 0 && expected <= kSmallResult
                     ? Blocks::NotPossible
                     : fetchBlocks(raw, out, out.rowsAffected);
                 if (blocks == Blocks::DidNotFit) {
@@ -558,6 +561,7 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
                 }
                 if (blocks != Blocks::Done)
                     fetchCells(raw, out, binaryValues);
+                st.lastRows = SQLLEN(out.rows.size());
             }
         } else {
             out.rowsAffected = 0;

@@ -12,7 +12,11 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <list>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace db::odbc {
@@ -169,8 +173,54 @@ private:
     // below the 1 GiB its words can count.
     static constexpr size_t kLongText = 65536;
 
+    // The bytes of a block's cells: grown as cells come, never moved once
+    // the block is full.
+    class Bytes {
+    public:
+        const char* data() const { return m_data.get(); }
+        size_t size() const { return m_size; }
+        size_t capacity() const { return m_capacity; }
+        void reserve(size_t n)
+        {
+            if (n <= m_capacity)
+                return;
+            char* grown = static_cast<char*>(std::realloc(m_data.get(), n));
+            if (!grown)
+                throw std::bad_alloc();
+            (void)m_data.release();
+            m_data.reset(grown);
+            m_capacity = n;
+        }
+        void append(const char* p, size_t n)
+        {
+            if (m_size + n > m_capacity)
+                reserve(std::max(m_size + n, m_capacity + m_capacity / 2 + 256));
+            if (n)
+                std::memcpy(m_data.get() + m_size, p, n);
+            m_size += n;
+        }
+        void squeeze()
+        {
+            if (m_size && m_size < m_capacity) {
+                if (char* shrunk = static_cast<char*>(std::realloc(m_data.get(), m_size))) {
+                    (void)m_data.release();
+                    m_data.reset(shrunk);
+                    m_capacity = m_size;
+                }
+            }
+        }
+
+    private:
+        struct Free {
+            void operator()(char* p) const { std::free(p); }
+        };
+        std::unique_ptr<char, Free> m_data;
+        size_t m_size = 0;
+        size_t m_capacity = 0;
+    };
+
     struct Block {
-        QByteArray bytes;
+        Bytes bytes;
         std::vector<quint32> ends;
         std::vector<std::pair<quint32, QVariant>> values; // by cell index
     };
@@ -185,7 +235,7 @@ private:
             // a later one is made whole at once, with room for the bytes of
             // as many rows as the block before held, and an eighth more.
             const bool first = m_blocks.empty();
-            qsizetype previousBytes = 0;
+            size_t previousBytes = 0;
             if (!first) {
                 Block& done = m_blocks.back();
                 previousBytes = done.bytes.size();
@@ -239,6 +289,8 @@ struct Prepared {
     // The SQL types of the parameters bound when it was prepared: psqlODBC's
     // server-side prepare fixes them, so other types prepare it again.
     std::vector<SQLSMALLINT> paramTypes;
+    // The rows of the last result it gave (-1: none yet).
+    SQLLEN lastRows = -1;
 };
 
 // The statements of one connection kept prepared, by their text, the most
