@@ -185,8 +185,11 @@ QVariant typedBytes(QByteArrayView bytes, int ado)
 // A fetched cell as a column of type ado gives it.
 QVariant typedCell(const odbc::Rows& rows, size_t r, size_t c, int ado)
 {
-    if (rows.kind(r, c) == odbc::Rows::Kind::Text)
-        return typedBytes(rows.text(r, c), ado);
+    const odbc::Rows::Cell cell = rows.cell(r, c);
+    if (cell.kind == odbc::Rows::Kind::Text)
+        return typedBytes(cell.text, ado);
+    if (cell.kind == odbc::Rows::Kind::Null)
+        return {};
     return typed(rows.variant(r, c), ado);
 }
 
@@ -437,9 +440,16 @@ bool Field::isNull() const
 
 QVariant Field::value() const
 {
+    const odbc::Column& column = d->column(m_index, m_generation);
+    if (!d->atEnd() && !d->changes[size_t(m_index)]) {
+        // The common case at once: a fetched text.
+        const odbc::Rows::Cell cell = d->rows.cell(d->pos, size_t(m_index));
+        if (cell.kind == odbc::Rows::Kind::Text)
+            return typedBytes(cell.text, column.adoType);
+    }
     if (const QVariant* change = d->currentRow(m_index, m_generation))
-        return typed(*change, type());
-    return typedCell(d->rows, d->pos, size_t(m_index), d->columns[size_t(m_index)].adoType);
+        return typed(*change, column.adoType);
+    return typedCell(d->rows, d->pos, size_t(m_index), column.adoType);
 }
 
 QByteArray Field::getChunk(qint64 size) const

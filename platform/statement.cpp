@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <list>
 #include <memory>
 
@@ -12,14 +11,16 @@ namespace db::odbc {
 
 namespace {
 
-// Storage that must outlive SQLExecDirect: parameter buffers and their indicators.
+// Storage of one parameter that must outlive the statement's execution: its
+// buffer and its indicator. One vector of them, made at its full size before
+// any is bound, holds every parameter of a statement.
 struct Bound {
-    std::deque<QByteArray> buffers;
-    std::deque<SQL_TIMESTAMP_STRUCT> stamps;
-    std::deque<qint64> integers;
-    std::deque<double> doubles;
-    std::deque<unsigned char> bits;
-    std::deque<SQLLEN> indicators;
+    QByteArray buffer;
+    SQL_TIMESTAMP_STRUCT stamp{};
+    qint64 integer = 0;
+    double floating = 0;
+    unsigned char bit = 0;
+    SQLLEN indicator = 0;
 };
 
 Error conversionError(const QString& text, const char* kind)
@@ -82,7 +83,7 @@ SQLSMALLINT cTypeFor(SQLSMALLINT sqlType)
 // Binds one parameter; returns the SQL type it was bound as.
 SQLSMALLINT bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
 {
-    SQLLEN& ind = b.indicators.emplace_back(0);
+    SQLLEN& ind = b.indicator;
     SQLSMALLINT bound = 0;
     auto bind = [&](SQLSMALLINT cType, SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits,
                     SQLPOINTER data, SQLLEN bufLen) {
@@ -110,11 +111,13 @@ SQLSMALLINT bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
             const bool flag = flagFromText(p.text, &ok);
             if (!ok)
                 throw conversionError(p.text, "a flag");
-            unsigned char& bit = b.bits.emplace_back(flag ? 1 : 0);
+            unsigned char& bit = b.bit;
+            bit = flag ? 1 : 0;
             bind(SQL_C_BIT, SQL_BIT, 1, 0, &bit, 1);
             return bound;
         }
-        QByteArray& buf = b.buffers.emplace_back(p.text.toUtf8());
+        QByteArray& buf = b.buffer;
+        buf = p.text.toUtf8();
         ind = SQLLEN(buf.size());
         const SQLSMALLINT sqlType = buf.size() > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR;
         bind(SQL_C_CHAR, sqlType, SQLULEN(qMax<qsizetype>(buf.size(), 1)), 0, buf.data(), SQLLEN(buf.size()));
@@ -127,19 +130,22 @@ SQLSMALLINT bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
             throw conversionError(p.text, "a number");
         switch (number.form) {
         case BoundNumber::Form::Integer: {
-            qint64& v = b.integers.emplace_back(number.integer);
+            qint64& v = b.integer;
+            v = number.integer;
             bind(SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &v, 0);
             return bound;
         }
         case BoundNumber::Form::Floating: {
-            double& d = b.doubles.emplace_back(number.floating);
+            double& d = b.floating;
+            d = number.floating;
             bind(SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &d, 0);
             return bound;
         }
         case BoundNumber::Form::Decimal: {
             // The digits as written, as a decimal of their own precision and
             // scale: every driver hands them over unchanged.
-            QByteArray& buf = b.buffers.emplace_back(number.decimal);
+            QByteArray& buf = b.buffer;
+            buf = number.decimal;
             ind = SQLLEN(buf.size());
             bind(SQL_C_CHAR, SQL_NUMERIC, SQLULEN(std::max(1, number.precision)), SQLSMALLINT(number.scale),
                  buf.data(), SQLLEN(buf.size()));
@@ -155,13 +161,15 @@ SQLSMALLINT bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
         if (date.timeOfDay) {
             // A time of day alone is written out in one form, so that SQLite,
             // which keeps it as text, always compares the same text.
-            QByteArray& buf = b.buffers.emplace_back(timeOfDayText(date));
+            QByteArray& buf = b.buffer;
+            buf = timeOfDayText(date);
             ind = SQLLEN(buf.size());
             const int digits = buf.size() > 8 ? int(buf.size()) - 9 : 0;
             bind(SQL_C_CHAR, SQL_TYPE_TIME, SQLULEN(buf.size()), SQLSMALLINT(digits), buf.data(), SQLLEN(buf.size()));
             return bound;
         }
-        SQL_TIMESTAMP_STRUCT& ts = b.stamps.emplace_back(date.stamp);
+        SQL_TIMESTAMP_STRUCT& ts = b.stamp;
+        ts = date.stamp;
         // The fraction of a second reaches the driver only with its digits
         // declared.
         const int digits = date.fractionDigits;
@@ -172,7 +180,8 @@ SQLSMALLINT bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
     case Param::Kind::Binary: {
         // Bound where it lies: the driver only reads it, and a photo shared
         // with the recordset's row must not be copied whole.
-        const QByteArray& buf = b.buffers.emplace_back(p.bytes);
+        QByteArray& buf = b.buffer;
+        buf = p.bytes;
         ind = SQLLEN(buf.size());
         bind(SQL_C_BINARY, SQL_LONGVARBINARY, SQLULEN(qMax<qsizetype>(buf.size(), 1)), 0,
              const_cast<char*>(buf.constData()), SQLLEN(buf.size()));
@@ -512,10 +521,10 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
     };
     Result out;
     try {
-        Bound bound;
+        std::vector<Bound> bound(size_t(params.size()));
         std::vector<SQLSMALLINT> types(size_t(params.size()));
         for (qsizetype i = 0; i < params.size(); ++i)
-            types[size_t(i)] = bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound);
+            types[size_t(i)] = bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound[size_t(i)]);
         if (prepares && (!kept || st.paramTypes != types)) {
             prepare();
             st.paramTypes = std::move(types);
@@ -590,9 +599,9 @@ bool anyRow(SQLHDBC dbc, const QString& sql, const Params& params, int queryTime
     if (queryTimeout > 0)
         SQLSetStmtAttr(raw, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(queryTimeout)), 0);
 
-    Bound bound;
+    std::vector<Bound> bound(size_t(params.size()));
     for (qsizetype i = 0; i < params.size(); ++i)
-        bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound);
+        bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound[size_t(i)]);
 
     QByteArray text = sql.toUtf8();
     SQLRETURN rc = SQLExecDirectA(raw, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));

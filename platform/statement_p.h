@@ -47,10 +47,13 @@ public:
     void setWidth(size_t w)
     {
         m_width = w;
-        // Whole rows per block of 4,096 cells: no cell's bytes are ever
-        // moved once its block is full, the cells' words fill 16 KiB, and a
-        // row is found by one division.
-        m_rowsPerBlock = w ? std::max<size_t>(1, 4096 / w) : 1;
+        // Whole rows per block of up to 4,096 cells, a power of two of them:
+        // no cell's bytes are ever moved once its block is full, the cells'
+        // words fill at most 16 KiB, and a row is found by a shift.
+        m_shift = 0;
+        while (w && (size_t(2) << m_shift) * w <= 4096)
+            ++m_shift;
+        m_rowsPerBlock = size_t(1) << m_shift;
     }
     size_t width() const { return m_width; }
     size_t size() const { return m_count; }
@@ -94,6 +97,23 @@ public:
             appendValue(v);
     }
 
+    // One cell at once: its kind, and the bytes of a text cell.
+    struct Cell {
+        Kind kind;
+        QByteArrayView text;
+    };
+    Cell cell(size_t r, size_t c) const
+    {
+        const Block& b = block(r);
+        const size_t i = cellIndex(r, c);
+        const quint32 word = b.ends[i];
+        const Kind k = Kind(word >> kKindShift);
+        if (k != Kind::Text)
+            return {k, {}};
+        const quint32 begin = i ? b.ends[i - 1] & kEndMask : 0;
+        return {k, QByteArrayView(b.bytes.data() + begin, qsizetype((word & kEndMask) - begin))};
+    }
+
     Kind kind(size_t r, size_t c) const
     {
         const Block& b = block(r);
@@ -132,7 +152,7 @@ public:
     // null QVariant makes it a null cell.
     void set(size_t r, size_t c, QVariant v)
     {
-        Block& b = m_blocks[r / m_rowsPerBlock];
+        Block& b = m_blocks[r >> m_shift];
         const size_t i = cellIndex(r, c);
         const quint32 end = b.ends[i] & kEndMask;
         auto it = std::lower_bound(b.values.begin(), b.values.end(), quint32(i),
@@ -225,8 +245,8 @@ private:
         std::vector<std::pair<quint32, QVariant>> values; // by cell index
     };
 
-    size_t cellIndex(size_t r, size_t c) const { return (r % m_rowsPerBlock) * m_width + c; }
-    const Block& block(size_t r) const { return m_blocks[r / m_rowsPerBlock]; }
+    size_t cellIndex(size_t r, size_t c) const { return (r & (m_rowsPerBlock - 1)) * m_width + c; }
+    const Block& block(size_t r) const { return m_blocks[r >> m_shift]; }
 
     Block& current()
     {
@@ -263,6 +283,7 @@ private:
     std::vector<Block> m_blocks;
     size_t m_width = 0;
     size_t m_rowsPerBlock = 1;
+    int m_shift = 0;
     size_t m_count = 0;
     size_t m_inRow = 0;
 };
