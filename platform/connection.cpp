@@ -345,11 +345,14 @@ odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, bo
     if (!keep && mayChangeSchema(sql))
         schemaMayHaveChanged();
     // Kept statements are prepared once on SQLite, whose parse is a good part
-    // of a short statement's time. psqlODBC's prepared statements lose the
-    // server's SQLSTATE when the server ends the session (HY000 instead of
-    // 57P01, so a statement the server never took would not be sent again on
-    // a new session), and other drivers are not tried: there the kept handle
-    // and its result's description are reused and the text sent afresh.
+    // of a short statement's time. On PostgreSQL psqlODBC's prepared
+    // statements differ from statements run directly: the server, not the
+    // bound SQL type, decides each parameter's type (a decimal 3.5 compared
+    // with an integer column fails, a number compared with a text column is
+    // taken), and a session the server ended reports HY000 instead of 57P01,
+    // so a statement the server never took would not be sent again. There,
+    // and with other drivers, the kept handle and its result's description
+    // are reused and the text is sent afresh (SQLExecDirect).
     const bool prepares = engine == Engine::SQLite;
     return withConnection([&](SQLHDBC h) {
         return odbc::run(h, sql, params, fetch, namesDecideTypes, queryTimeout, binaryValues,

@@ -104,7 +104,8 @@ struct ConnectionPrivate {
         ++statementsSent;
         std::optional<odbc::Deadline> deadline;
         if (queryTimeout > 0 && !sockets.empty())
-            deadline.emplace(std::chrono::seconds(queryTimeout) + kDeadlineGrace, [s = sockets] { return s; });
+            // The sockets stay the connection's while the work runs.
+            deadline.emplace(std::chrono::seconds(queryTimeout) + kDeadlineGrace, [this] { return sockets; });
         try {
             auto result = work(dbc.get());
             if (deadline && deadline->fired())

@@ -501,17 +501,19 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
     prepares = prepares && cache;
     Prepared* kept = cache ? cache->find(sql, generation) : nullptr;
     Prepared fresh;
-    Prepared& st = kept ? *kept : fresh;
-    if (!kept) {
+    Prepared* st = kept ? kept : &fresh;
+    auto newHandle = [&] {
         SQLHSTMT h = SQL_NULL_HSTMT;
         check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h), SQL_HANDLE_DBC, dbc, "Preparing a statement");
-        st.stmt = Handle(SQL_HANDLE_STMT, h);
+        fresh.stmt = Handle(SQL_HANDLE_STMT, h);
         // The driver's own time-out, where it keeps one; the connection's
         // deadline stands behind it.
         if (queryTimeout > 0)
             SQLSetStmtAttr(h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(queryTimeout)), 0);
-    }
-    const SQLHSTMT raw = st.stmt.get();
+    };
+    if (!kept)
+        newHandle();
+    SQLHSTMT raw = st->stmt.get();
     QByteArray text;
     auto prepare = [&] {
         if (text.isEmpty())
@@ -525,9 +527,22 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
         std::vector<SQLSMALLINT> types(size_t(params.size()));
         for (qsizetype i = 0; i < params.size(); ++i)
             types[size_t(i)] = bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound[size_t(i)]);
-        if (prepares && (!kept || st.paramTypes != types)) {
+        if (kept && prepares && kept->paramTypes != types) {
+            // Parameters of other types than it was prepared with: a new
+            // statement is prepared for them, as a driver may have fixed the
+            // types at the prepare.
+            cache->drop(sql);
+            kept = nullptr;
+            st = &fresh;
+            newHandle();
+            raw = st->stmt.get();
+            bound.assign(size_t(params.size()), Bound());
+            for (qsizetype i = 0; i < params.size(); ++i)
+                bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound[size_t(i)]);
+        }
+        if (prepares && !kept) {
             prepare();
-            st.paramTypes = std::move(types);
+            st->paramTypes = std::move(types);
         }
         auto execute = [&] {
             SQLRETURN rc;
@@ -549,17 +564,17 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
                 out.rowsAffected = affected;
             SQLSMALLINT count = 0;
             if (fetch && succeeded(SQLNumResultCols(raw, &count)) && count > 0) {
-                if (!st.described || st.columns.size() != size_t(count)) {
-                    describe(raw, count, st.columns, namesDecideTypes);
-                    st.described = true;
+                if (!st->described || st->columns.size() != size_t(count)) {
+                    describe(raw, count, st->columns, namesDecideTypes);
+                    st->described = true;
                 }
-                out.columns = st.columns;
+                out.columns = st->columns;
                 out.rows.setWidth(size_t(count));
                 // Drivers that know the row count of a query tell it (SQLite's
                 // says 0); the buffers are sized by it, and a small result
                 // needs none. Without it, a kept statement's last result
                 // tells what to expect.
-                const SQLLEN expected = out.rowsAffected > 0 ? out.rowsAffected : kept ? st.lastRows : -1;
+                const SQLLEN expected = out.rowsAffected > 0 ? out.rowsAffected : kept ? st->lastRows : -1;
                 const Blocks blocks = expected >= 0 && expected <= kSmallResult
                     ? Blocks::NotPossible
                     : fetchBlocks(raw, out, out.rowsAffected);
@@ -570,7 +585,7 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
                 }
                 if (blocks != Blocks::Done)
                     fetchCells(raw, out, binaryValues);
-                st.lastRows = SQLLEN(out.rows.size());
+                st->lastRows = SQLLEN(out.rows.size());
             }
         } else {
             out.rowsAffected = 0;
