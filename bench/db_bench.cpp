@@ -223,7 +223,7 @@ void readRows(SQLHSTMT st, std::vector<QString>& values)
 
 void BM_RawOdbc_AllRows(benchmark::State& state)
 {
-    const Target* t = target(int(state.range(0)));
+    const Target* t = target(int(state.range(0)), state.range(1));
     if (!t)
         return state.SkipWithError("QUENMOOR_TEST_PG not set");
     const qint64 rows = state.range(1);
@@ -292,7 +292,7 @@ void readRowsInBlocks(SQLHSTMT st, std::vector<QString>& values)
 
 void BM_RawOdbcBlocks_AllRows(benchmark::State& state)
 {
-    const Target* t = target(int(state.range(0)));
+    const Target* t = target(int(state.range(0)), state.range(1));
     if (!t)
         return state.SkipWithError("QUENMOOR_TEST_PG not set");
     const qint64 rows = state.range(1);
@@ -352,7 +352,7 @@ QSqlDatabase qtDatabase(const Target* t, const QString& name)
 
 void BM_QtSql_AllRows(benchmark::State& state)
 {
-    const Target* t = target(int(state.range(0)));
+    const Target* t = target(int(state.range(0)), state.range(1));
     if (!t)
         return state.SkipWithError("QUENMOOR_TEST_PG not set");
     const qint64 rows = state.range(1);

@@ -147,6 +147,9 @@ void ConnectionPrivate::schemaMayHaveChanged() noexcept
 {
     ++schemaGeneration;
     primaryKeys.clear();
+    // Released at once: no statement on a table about to change stays
+    // prepared while it changes.
+    statements.clear();
 }
 
 bool mayChangeSchema(const QString& sql) noexcept
