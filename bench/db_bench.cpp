@@ -5,8 +5,16 @@
 // the rows two ways: BM_RawOdbc_AllRows one cell per SQLGetData call (the
 // weakest way), BM_RawOdbcBlocks_AllRows blocks of 32 rows into bound
 // column arrays (the best way, and the baseline the layer is set against).
+// Every variant checks what it read, with the clock stopped: the row count
+// and an order-free digest of every value against the table's, or every
+// value of the row it looked up; a difference ends the benchmark with an
+// error. With --million the all-rows benchmarks also read a table of
+// 1,000,000 rows (second argument 1000000; made once, in one statement).
 //
-//   build/release/bench/db_bench [--benchmark_filter=...]
+//   build/release/bench/db_bench [--million] [--benchmark_filter=...]
+#include "bench/benchargs.h"
+#include "bench/benchrows.h"
+#include "bench/rawodbc.h"
 #include "data/vbdboper.h"
 
 #include <benchmark/benchmark.h>
@@ -21,13 +29,18 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
 
-constexpr int kRows = 10000;
+using benchrows::keyOf;
+using benchrows::nameOf;
+using benchrows::noteOf;
 
-QString nameOf(int i) { return QStringLiteral("考生%1").arg(i); }
+constexpr int kRows = 10000;
+constexpr qint64 kMillion = 1000000;
 
 struct Target {
     QString odbc;        // ODBC connection string
@@ -52,9 +65,8 @@ void fill(const QString& odbc, bool pg)
     db.Connection().execute(QStringLiteral("begin")); // keep the fill quick
     for (int i = 0; i < kRows; ++i) {
         db.Query(QStringLiteral("insert into bench_rows values (?, ?, ?, ?)"), nullptr, true,
-                 {db::Param::textValue(QStringLiteral("%1").arg(i, 18, 10, QLatin1Char('0'))),
-                  db::Param::textValue(nameOf(i)), db::Param::numberValue(QString::number(i)),
-                  db::Param::textValue(QStringLiteral("备注 note %1").arg(i))});
+                 {db::Param::textValue(keyOf(i)), db::Param::textValue(nameOf(i)),
+                  db::Param::numberValue(QString::number(i)), db::Param::textValue(noteOf(i))});
     }
     db.Connection().execute(QStringLiteral("commit"));
 }
@@ -83,25 +95,58 @@ const Target* postgres()
     return t;
 }
 
-const Target* target(int engine) { return engine == 0 ? sqlite() : postgres(); }
-
-QString keyOf(int i) { return QStringLiteral("%1").arg(i, 18, 10, QLatin1Char('0')); }
-
-// Every variant checks what it read: all cells of all rows, or the name of
-// the row it looked up.
-bool allRead(benchmark::State& state, const std::vector<QString>& values)
+// The table of `rows` rows on an engine (0 SQLite, 1 PostgreSQL), made
+// the first time it is asked for; nullptr when the engine is not set up.
+const Target* target(int engine, qint64 rows = kRows)
 {
-    if (values.size() == size_t(kRows) * 4 && !values[1].isEmpty())
+    const Target* t = engine == 0 ? sqlite() : postgres();
+    if (t && rows == kMillion) {
+        static bool filled[2] = {false, false};
+        if (!filled[engine]) {
+            VBDbOper db;
+            if (!db.OpenDataBase(t->odbc, true))
+                std::abort();
+            benchrows::fillTable(db, engine == 1, QStringLiteral("bench_big"), kMillion);
+            filled[engine] = true;
+        }
+    }
+    return t;
+}
+
+const char* tableOf(qint64 rows) { return rows == kMillion ? "bench_big" : "bench_rows"; }
+QString selectAll(qint64 rows) { return QStringLiteral("select * from %1").arg(QLatin1String(tableOf(rows))); }
+
+// The digest of the table's rows, worked out once.
+quint64 expected(qint64 rows)
+{
+    static std::map<qint64, quint64> known;
+    auto it = known.find(rows);
+    if (it == known.end())
+        it = known.emplace(rows, benchrows::expectedDigest(rows)).first;
+    return it->second;
+}
+
+// Every variant checks what it read, with the clock stopped: as many values
+// as the table holds, four a row, their digest the table's.
+bool allRead(benchmark::State& state, const std::vector<QString>& values, qint64 rows)
+{
+    state.PauseTiming();
+    const bool same = values.size() == size_t(rows) * 4
+        && benchrows::digestOf(values.data(), values.size()) == expected(rows);
+    state.ResumeTiming();
+    if (same)
         return true;
     state.SkipWithError("the rows read are not the rows of the table");
     return false;
 }
 
-bool named(benchmark::State& state, const QString& name, int i)
+// The keyed look-up found the one row of key i, every value as stored.
+bool found(benchmark::State& state, const std::vector<QString>& values, int i)
 {
-    if (name == nameOf(i))
+    if (values.size() == 4 && values[0] == keyOf(i) && values[1] == nameOf(i) && values[2] == QString::number(i)
+        && values[3] == noteOf(i))
         return true;
-    state.SkipWithError("the keyed look-up found another row");
+    state.SkipWithError("the keyed look-up did not find the row of its key");
     return false;
 }
 
@@ -109,20 +154,24 @@ bool named(benchmark::State& state, const QString& name, int i)
 
 void BM_VBDbOper_AllRows(benchmark::State& state)
 {
-    const Target* t = target(int(state.range(0)));
+    const qint64 rows = state.range(1);
+    const Target* t = target(int(state.range(0)), rows);
     if (!t)
         return state.SkipWithError("QUENMOOR_TEST_PG not set");
     VBDbOper db;
-    db.OpenDataBase(t->odbc, true);
+    if (!db.OpenDataBase(t->odbc, true))
+        return state.SkipWithError("the database cannot be opened");
+    const QString sql = selectAll(rows);
     for (auto _ : state) {
         db::Recordset rs;
-        db.Query(QStringLiteral("select * from bench_rows"), &rs);
+        if (!db.Query(sql, &rs))
+            return state.SkipWithError("the query failed");
         std::vector<QString> values;
-        values.reserve(kRows * 4);
+        values.reserve(size_t(rows) * 4);
         for (; !rs.eof(); rs.moveNext())
             for (int c = 0; c < 4; ++c)
                 values.push_back(rs.field(c).value().toString());
-        if (!allRead(state, values))
+        if (!allRead(state, values, rows))
             break;
         benchmark::DoNotOptimize(values);
     }
@@ -134,51 +183,39 @@ void BM_VBDbOper_KeyedRow(benchmark::State& state)
     if (!t)
         return state.SkipWithError("QUENMOOR_TEST_PG not set");
     VBDbOper db;
-    db.OpenDataBase(t->odbc, true);
+    if (!db.OpenDataBase(t->odbc, true))
+        return state.SkipWithError("the database cannot be opened");
     int i = 0;
     for (auto _ : state) {
         db::Recordset rs;
         const int k = i++ % kRows;
-        db.Query(QStringLiteral("select * from bench_rows where id = ?"), &rs, false, {db::Param::textValue(keyOf(k))});
-        QString name = rs.eof() ? QString() : rs.field(1).value().toString();
-        if (!named(state, name, k))
+        if (!db.Query(QStringLiteral("select * from bench_rows where id = ?"), &rs, false, {db::Param::textValue(keyOf(k))}))
+            return state.SkipWithError("the query failed");
+        std::vector<QString> values;
+        for (; !rs.eof(); rs.moveNext())
+            for (int c = 0; c < 4; ++c)
+                values.push_back(rs.field(c).value().toString());
+        if (!found(state, values, k))
             break;
-        benchmark::DoNotOptimize(name);
+        benchmark::DoNotOptimize(values);
     }
 }
 
 // ---- raw ODBC ----
 
-struct Raw {
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    explicit Raw(const QString& s)
-    {
-        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-        SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-        QByteArray c = s.toUtf8();
-        SQLDriverConnectA(dbc, nullptr, reinterpret_cast<SQLCHAR*>(c.data()), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-    }
-    ~Raw()
-    {
-        SQLDisconnect(dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, env);
-    }
-    Raw(const Raw&) = delete;
-    Raw& operator=(const Raw&) = delete;
-};
-
 void readRows(SQLHSTMT st, std::vector<QString>& values)
 {
     SQLSMALLINT cols = 0;
-    SQLNumResultCols(st, &cols);
+    RAW(SQLNumResultCols(st, &cols), SQL_HANDLE_STMT, st);
     char buf[1024];
-    while (SQLFetch(st) == SQL_SUCCESS) {
+    for (;;) {
+        const SQLRETURN rc = SQLFetch(st);
+        if (rc == SQL_NO_DATA)
+            break;
+        RAW(rc, SQL_HANDLE_STMT, st);
         for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) {
             SQLLEN ind = 0;
-            SQLGetData(st, c, SQL_C_CHAR, buf, sizeof buf, &ind);
+            RAW(SQLGetData(st, c, SQL_C_CHAR, buf, sizeof buf, &ind), SQL_HANDLE_STMT, st);
             values.push_back(ind == SQL_NULL_DATA ? QString() : QString::fromUtf8(buf, int(ind)));
         }
     }
@@ -186,19 +223,21 @@ void readRows(SQLHSTMT st, std::vector<QString>& values)
 
 void BM_RawOdbc_AllRows(benchmark::State& state)
 {
-    const Target* t = target(int(state.range(0)));
+    const Target* t = target(int(state.range(0)), state.range(1));
     if (!t)
         return state.SkipWithError("QUENMOOR_TEST_PG not set");
-    Raw raw(t->odbc);
+    const qint64 rows = state.range(1);
+    QByteArray sql = selectAll(rows).toUtf8();
+    RawConnection raw(t->odbc);
     for (auto _ : state) {
         SQLHSTMT st;
-        SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc, &st);
-        SQLExecDirectA(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>("select * from bench_rows")), SQL_NTS);
+        RAW(SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc, &st), SQL_HANDLE_DBC, raw.dbc);
+        RAW(SQLExecDirectA(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS), SQL_HANDLE_STMT, st);
         std::vector<QString> values;
-        values.reserve(kRows * 4);
+        values.reserve(size_t(rows) * 4);
         readRows(st, values);
         SQLFreeHandle(SQL_HANDLE_STMT, st);
-        if (!allRead(state, values))
+        if (!allRead(state, values, rows))
             break;
         benchmark::DoNotOptimize(values);
     }
@@ -222,23 +261,25 @@ void readRowsInBlocks(SQLHSTMT st, std::vector<QString>& values)
         SQLCHAR name[256];
         SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
-        SQLDescribeColA(st, c, name, sizeof name, &nameLen, &type, &size, &digits, &nullable);
+        RAW(SQLDescribeColA(st, c, name, sizeof name, &nameLen, &type, &size, &digits, &nullable), SQL_HANDLE_STMT, st);
         Bound& b = bound[c - 1];
         // Room for every character in UTF-8 and the terminating zero; a
         // number's text is at most 40 characters.
         b.width = SQLLEN(std::max<SQLULEN>(size, 40) * 4 + 1);
         b.bytes.resize(size_t(b.width) * kBlockRows);
         b.lengths.resize(kBlockRows);
-        SQLBindCol(st, c, SQL_C_CHAR, b.bytes.data(), b.width, b.lengths.data());
+        RAW(SQLBindCol(st, c, SQL_C_CHAR, b.bytes.data(), b.width, b.lengths.data()), SQL_HANDLE_STMT, st);
     }
     SQLULEN fetched = 0;
-    SQLSetStmtAttr(st, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
-    SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlockRows), 0);
-    SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    RAW(SQLSetStmtAttr(st, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
+        SQL_HANDLE_STMT, st);
+    RAW(SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlockRows), 0), SQL_HANDLE_STMT, st);
+    RAW(SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), SQL_HANDLE_STMT, st);
     for (;;) {
         const SQLRETURN rc = SQLFetch(st);
-        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+        if (rc == SQL_NO_DATA)
             break;
+        RAW(rc, SQL_HANDLE_STMT, st);
         for (SQLULEN r = 0; r < fetched; ++r) {
             for (const Bound& b : bound) {
                 const SQLLEN len = b.lengths[r];
@@ -251,19 +292,21 @@ void readRowsInBlocks(SQLHSTMT st, std::vector<QString>& values)
 
 void BM_RawOdbcBlocks_AllRows(benchmark::State& state)
 {
-    const Target* t = target(int(state.range(0)));
+    const Target* t = target(int(state.range(0)), state.range(1));
     if (!t)
         return state.SkipWithError("QUENMOOR_TEST_PG not set");
-    Raw raw(t->odbc);
+    const qint64 rows = state.range(1);
+    QByteArray sql = selectAll(rows).toUtf8();
+    RawConnection raw(t->odbc);
     for (auto _ : state) {
         SQLHSTMT st;
-        SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc, &st);
-        SQLExecDirectA(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>("select * from bench_rows")), SQL_NTS);
+        RAW(SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc, &st), SQL_HANDLE_DBC, raw.dbc);
+        RAW(SQLExecDirectA(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS), SQL_HANDLE_STMT, st);
         std::vector<QString> values;
-        values.reserve(kRows * 4);
+        values.reserve(size_t(rows) * 4);
         readRowsInBlocks(st, values);
         SQLFreeHandle(SQL_HANDLE_STMT, st);
-        if (!allRead(state, values))
+        if (!allRead(state, values, rows))
             break;
         benchmark::DoNotOptimize(values);
     }
@@ -274,20 +317,24 @@ void BM_RawOdbc_KeyedRow(benchmark::State& state)
     const Target* t = target(int(state.range(0)));
     if (!t)
         return state.SkipWithError("QUENMOOR_TEST_PG not set");
-    Raw raw(t->odbc);
+    RawConnection raw(t->odbc);
     int i = 0;
     for (auto _ : state) {
         SQLHSTMT st;
-        SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc, &st);
+        RAW(SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc, &st), SQL_HANDLE_DBC, raw.dbc);
         const int k = i++ % kRows;
         QByteArray key = keyOf(k).toUtf8();
         SQLLEN len = key.size();
-        SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, SQLULEN(key.size()), 0, key.data(), len, &len);
-        SQLExecDirectA(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>("select * from bench_rows where id = ?")), SQL_NTS);
+        RAW(SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, SQLULEN(key.size()), 0, key.data(), len,
+                             &len),
+            SQL_HANDLE_STMT, st);
+        RAW(SQLExecDirectA(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>("select * from bench_rows where id = ?")),
+                           SQL_NTS),
+            SQL_HANDLE_STMT, st);
         std::vector<QString> values;
         readRows(st, values);
         SQLFreeHandle(SQL_HANDLE_STMT, st);
-        if (!named(state, values.size() > 1 ? values[1] : QString(), k))
+        if (!found(state, values, k))
             break;
         benchmark::DoNotOptimize(values);
     }
@@ -305,20 +352,25 @@ QSqlDatabase qtDatabase(const Target* t, const QString& name)
 
 void BM_QtSql_AllRows(benchmark::State& state)
 {
-    const Target* t = target(int(state.range(0)));
+    const Target* t = target(int(state.range(0)), state.range(1));
     if (!t)
         return state.SkipWithError("QUENMOOR_TEST_PG not set");
+    const qint64 rows = state.range(1);
+    const QString sql = selectAll(rows);
     QSqlDatabase db = qtDatabase(t, QStringLiteral("all%1").arg(state.range(0)));
+    if (!db.isOpen())
+        return state.SkipWithError("Qt's driver cannot open the database");
     for (auto _ : state) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.exec(QStringLiteral("select * from bench_rows"));
+        if (!q.exec(sql))
+            return state.SkipWithError("the query failed");
         std::vector<QString> values;
-        values.reserve(kRows * 4);
+        values.reserve(size_t(rows) * 4);
         while (q.next())
             for (int c = 0; c < 4; ++c)
                 values.push_back(q.value(c).toString());
-        if (!allRead(state, values))
+        if (!allRead(state, values, rows))
             break;
         benchmark::DoNotOptimize(values);
     }
@@ -330,6 +382,8 @@ void BM_QtSql_KeyedRow(benchmark::State& state)
     if (!t)
         return state.SkipWithError("QUENMOOR_TEST_PG not set");
     QSqlDatabase db = qtDatabase(t, QStringLiteral("key%1").arg(state.range(0)));
+    if (!db.isOpen())
+        return state.SkipWithError("Qt's driver cannot open the database");
     int i = 0;
     for (auto _ : state) {
         QSqlQuery q(db);
@@ -337,30 +391,52 @@ void BM_QtSql_KeyedRow(benchmark::State& state)
         q.prepare(QStringLiteral("select * from bench_rows where id = ?"));
         const int k = i++ % kRows;
         q.addBindValue(keyOf(k));
-        q.exec();
-        QString name;
-        if (q.next())
-            name = q.value(1).toString();
-        if (!named(state, name, k))
+        if (!q.exec())
+            return state.SkipWithError("the query failed");
+        std::vector<QString> values;
+        while (q.next())
+            for (int c = 0; c < 4; ++c)
+                values.push_back(q.value(c).toString());
+        if (!found(state, values, k))
             break;
-        benchmark::DoNotOptimize(name);
+        benchmark::DoNotOptimize(values);
     }
 }
 
-// Argument: 0 = SQLite, 1 = PostgreSQL.
-BENCHMARK(BM_VBDbOper_AllRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawOdbc_AllRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawOdbcBlocks_AllRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtSql_AllRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Arguments: engine (0 = SQLite, 1 = PostgreSQL), and for the all-rows
+// benchmarks the table's rows.
+BENCHMARK(BM_VBDbOper_AllRows)->Args({0, kRows})->Args({1, kRows})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawOdbc_AllRows)->Args({0, kRows})->Args({1, kRows})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawOdbcBlocks_AllRows)->Args({0, kRows})->Args({1, kRows})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtSql_AllRows)->Args({0, kRows})->Args({1, kRows})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VBDbOper_KeyedRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawOdbc_KeyedRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QtSql_KeyedRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The all-rows benchmarks on 1,000,000 rows, with --million.
+void registerMillion()
+{
+    for (const auto& [name, fn] :
+         {std::pair{"BM_VBDbOper_AllRows", &BM_VBDbOper_AllRows}, std::pair{"BM_RawOdbc_AllRows", &BM_RawOdbc_AllRows},
+          std::pair{"BM_RawOdbcBlocks_AllRows", &BM_RawOdbcBlocks_AllRows}, std::pair{"BM_QtSql_AllRows", &BM_QtSql_AllRows}})
+        benchmark::RegisterBenchmark(name, fn)->Args({0, kMillion})->Args({1, kMillion})->Unit(benchmark::kMillisecond);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (given(argc, argv, "--million")) {
+        registerMillion();
+        // Google Benchmark refuses flags it does not know.
+        int kept = 1;
+        for (int i = 1; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--million") != 0)
+                argv[kept++] = argv[i];
+        }
+        argc = kept;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -119,6 +119,8 @@ int Connection::queryTimeout() const { return d->connected ? d->queryTimeout : q
 
 void ConnectionPrivate::markLost() noexcept
 {
+    // A statement's handle goes before its connection's.
+    statements.clear();
     dbc.reset();
     connected = false;
     if (inTransaction)
@@ -145,6 +147,9 @@ void ConnectionPrivate::schemaMayHaveChanged() noexcept
 {
     ++schemaGeneration;
     primaryKeys.clear();
+    // Released at once: no statement on a table about to change stays
+    // prepared while it changes.
+    statements.clear();
 }
 
 bool mayChangeSchema(const QString& sql) noexcept
@@ -176,6 +181,30 @@ bool mayChangeSchema(const QString& sql) noexcept
         i = e;
     }
     return false;
+}
+
+bool keepsPrepared(const QString& sql) noexcept
+{
+    const char16_t* text = reinterpret_cast<const char16_t*>(sql.utf16());
+    const qsizetype size = sql.size();
+    qsizetype i = 0;
+    while (i < size && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n' || text[i] == u'('))
+        ++i;
+    auto startsWith = [&](const char16_t* word) {
+        qsizetype k = 0;
+        for (; word[k]; ++k) {
+            if (i + k >= size || (text[i + k] | 0x20) != word[k])
+                return false;
+        }
+        // The word ends there.
+        const char16_t next = i + k < size ? text[i + k] : u' ';
+        return !((next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z') || (next >= u'0' && next <= u'9')
+                 || next == u'_');
+    };
+    if (!(startsWith(u"select") || startsWith(u"insert") || startsWith(u"update") || startsWith(u"delete")
+          || startsWith(u"with")))
+        return false;
+    return !mayChangeSchema(sql);
 }
 
 void ConnectionPrivate::open()
@@ -313,12 +342,25 @@ odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, bo
                                    odbc::BinaryValues binaryValues)
 {
     const bool namesDecideTypes = engine == Engine::SQLite || engine == Engine::Unknown || engine == Engine::Access;
+    const bool keep = keepsPrepared(sql);
     // Before the statement, and whatever its outcome: a failed one may have
     // changed part of what it named.
-    if (mayChangeSchema(sql))
+    if (!keep && mayChangeSchema(sql))
         schemaMayHaveChanged();
-    return withConnection(
-        [&](SQLHDBC h) { return odbc::run(h, sql, params, fetch, namesDecideTypes, queryTimeout, binaryValues); });
+    // Kept statements are prepared once on SQLite, whose parse is a good part
+    // of a short statement's time. On PostgreSQL psqlODBC's prepared
+    // statements differ from statements run directly: the server, not the
+    // bound SQL type, decides each parameter's type (a decimal 3.5 compared
+    // with an integer column fails, a number compared with a text column is
+    // taken), and a session the server ended reports HY000 instead of 57P01,
+    // so a statement the server never took would not be sent again. There,
+    // and with other drivers, the kept handle and its result's description
+    // are reused and the text is sent afresh (SQLExecDirect).
+    const bool prepares = engine == Engine::SQLite;
+    return withConnection([&](SQLHDBC h) {
+        return odbc::run(h, sql, params, fetch, namesDecideTypes, queryTimeout, binaryValues,
+                         keep ? &statements : nullptr, schemaGeneration, prepares);
+    });
 }
 
 void Connection::execute(const QString& sql, const Params& params)

@@ -27,6 +27,12 @@ int queryTimeoutSetting();
 // or key. A name or a text that holds such a word only costs a fresh look.
 bool mayChangeSchema(const QString& sql) noexcept;
 
+// Whether a statement is kept prepared on its connection for the next run of
+// the same text: one that begins (after blanks and opening parentheses)
+// with SELECT, INSERT, UPDATE, DELETE or WITH, and may not change a schema.
+// Transaction control and settings are run afresh every time.
+bool keepsPrepared(const QString& sql) noexcept;
+
 struct ConnectionPrivate {
     QString connectionString;
     int timeout = 15;
@@ -46,6 +52,9 @@ struct ConnectionPrivate {
     bool transactionLost = false;
     // The sockets the driver opened to reach the server.
     odbc::Sockets sockets;
+    // Statements kept prepared, by their text; released before the
+    // connection handle, and given up when the schema generation moves on.
+    odbc::StatementCache statements;
 
     void open();          // throws Error
     void schemaMayHaveChanged() noexcept;
@@ -95,7 +104,8 @@ struct ConnectionPrivate {
         ++statementsSent;
         std::optional<odbc::Deadline> deadline;
         if (queryTimeout > 0 && !sockets.empty())
-            deadline.emplace(std::chrono::seconds(queryTimeout) + kDeadlineGrace, [s = sockets] { return s; });
+            // The sockets stay the connection's while the work runs.
+            deadline.emplace(std::chrono::seconds(queryTimeout) + kDeadlineGrace, [this] { return sockets; });
         try {
             auto result = work(dbc.get());
             if (deadline && deadline->fired())

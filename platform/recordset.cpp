@@ -23,12 +23,17 @@ struct RecordsetData {
     // Per column: the next append replaces the content (true after a read or a move).
     std::vector<bool> appendReplaces;
     std::vector<qint64> chunkOffset;
+    // Whether anything above moved off its state of a fresh row.
+    bool rowStateTouched = true;
 
     void resetRowState()
     {
+        if (!rowStateTouched && changes.size() == columns.size())
+            return; // moving on through rows only read costs nothing
         changes.assign(columns.size(), std::nullopt);
         appendReplaces.assign(columns.size(), true);
         chunkOffset.assign(columns.size(), 0);
+        rowStateTouched = false;
     }
     bool atEnd() const { return pos >= rows.size(); }
     // The column of a field made in generation g.
@@ -39,19 +44,28 @@ struct RecordsetData {
                         QStringLiteral("The field belongs to a recordset that has been closed or opened again since."));
         return columns[size_t(i)];
     }
-    const QVariant& cell(int i, quint64 g) const
+    // Checks that column i of generation g has a value in the current row;
+    // returns the pending change of it, or nullptr for the fetched value.
+    const QVariant* currentRow(int i, quint64 g) const
     {
         column(i, g);
         if (atEnd())
             throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
         if (changes[size_t(i)])
-            return *changes[size_t(i)];
-        const QVariant& v = rows.row(pos)[i];
-        if (columns[size_t(i)].binary && v.metaType() == QMetaType::fromType<odbc::UnreadValue>())
+            return &*changes[size_t(i)];
+        if (rows.kind(pos, size_t(i)) == odbc::Rows::Kind::Unread)
             throw Error(Error::Kind::Usage,
                         QStringLiteral("The value of the field %1 was not read: the recordset was opened to write binary values only.")
                             .arg(columns[size_t(i)].name));
-        return v;
+        return nullptr;
+    }
+    // The current row's value of column i as it was fetched or changed:
+    // null, QString, or QByteArray for binary data.
+    QVariant cell(int i, quint64 g) const
+    {
+        if (const QVariant* change = currentRow(i, g))
+            return *change;
+        return rows.variant(pos, size_t(i));
     }
 };
 
@@ -100,11 +114,9 @@ bool isBinary(int ado)
     return ado == ado::Binary || ado == ado::VarBinary || ado == ado::LongVarBinary;
 }
 
-QVariant typed(const QVariant& raw, int ado)
+// The value of a text as a column of type ado gives it.
+QVariant typedText(const QString& t, int ado)
 {
-    if (raw.isNull() || raw.typeId() == QMetaType::QByteArray)
-        return raw;
-    const QString t = raw.toString();
     if (ado == ado::Boolean) {
         const QString l = t.trimmed().toLower();
         if (l == QLatin1String("1") || l == QLatin1String("t") || l == QLatin1String("true"))
@@ -127,6 +139,58 @@ QVariant typed(const QVariant& raw, int ado)
     default:
         return t;
     }
+}
+
+QVariant typed(const QVariant& raw, int ado)
+{
+    if (raw.isNull() || raw.typeId() == QMetaType::QByteArray)
+        return raw;
+    return typedText(raw.toString(), ado);
+}
+
+bool isInteger(int ado)
+{
+    switch (ado) {
+    case ado::TinyInt: case ado::SmallInt: case ado::Integer: case ado::BigInt:
+    case ado::UnsignedTinyInt: case ado::UnsignedSmallInt: case ado::UnsignedInt: case ado::UnsignedBigInt:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The value of fetched text bytes as a column of type ado gives it: as
+// typedText gives it for their QString, which a plain whole number of up to
+// 18 digits skips.
+QVariant typedBytes(QByteArrayView bytes, int ado)
+{
+    if (isInteger(ado) && !bytes.isEmpty() && bytes.size() <= 19) {
+        qsizetype i = bytes[0] == '-' ? 1 : 0;
+        const qsizetype digits = bytes.size() - i;
+        if (digits >= 1 && digits <= 18) {
+            qlonglong v = 0;
+            for (; i < bytes.size(); ++i) {
+                const char c = bytes[i];
+                if (c < '0' || c > '9')
+                    break;
+                v = v * 10 + (c - '0');
+            }
+            if (i == bytes.size())
+                return QVariant(bytes[0] == '-' ? -v : v);
+        }
+    }
+    return typedText(QString::fromUtf8(bytes.data(), bytes.size()), ado);
+}
+
+// A fetched cell as a column of type ado gives it.
+QVariant typedCell(const odbc::Rows& rows, size_t r, size_t c, int ado)
+{
+    const odbc::Rows::Cell cell = rows.cell(r, c);
+    if (cell.kind == odbc::Rows::Kind::Text)
+        return typedBytes(cell.text, ado);
+    if (cell.kind == odbc::Rows::Kind::Null)
+        return {};
+    return typed(rows.variant(r, c), ado);
 }
 
 // A parameter that carries value v into (or compares it with) a column of type ado.
@@ -166,6 +230,7 @@ void Recordset::open(Connection& connection, const QString& source, const Params
     d->source = source;
     d->open = true;
     ++d->generation;
+    d->rowStateTouched = true;
     d->resetRowState();
 }
 
@@ -192,6 +257,7 @@ void Recordset::openTablesSchema(Connection& connection)
     d->source.clear();
     d->open = true;
     ++d->generation;
+    d->rowStateTouched = true;
     d->resetRowState();
 }
 
@@ -228,7 +294,7 @@ QVariant Recordset::valueAt(qint64 row, int column) const
         throw Error(Error::Kind::Usage, QStringLiteral("The recordset is not open."));
     if (row < 0 || row >= qint64(d->rows.size()) || column < 0 || column >= int(d->columns.size()))
         throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no cell at row %1, column %2.").arg(row).arg(column));
-    return typed(d->rows.row(size_t(row))[column], d->columns[size_t(column)].adoType);
+    return typedCell(d->rows, size_t(row), size_t(column), d->columns[size_t(column)].adoType);
 }
 
 int Recordset::fieldCount() const { return int(d->columns.size()); }
@@ -288,7 +354,7 @@ void Recordset::update()
         });
         QStringList found;
         for (size_t r = 0; r < keys.rows.size() && keys.rows.width() > 3; ++r) {
-            const QVariant& column = keys.rows.row(r)[3];
+            const QVariant column = keys.rows.variant(r, 3);
             if (!column.isNull())
                 found << column.toString();
         }
@@ -303,18 +369,18 @@ void Recordset::update()
     QStringList where;
     Params params;
     Params whereParams;
-    const QVariant* old = d->rows.row(d->pos);
     auto addCondition = [&](size_t i) {
         const QString col = conn.quoteIdentifier(d->columns[i].name);
-        if (old[i].metaType() == QMetaType::fromType<odbc::UnreadValue>())
+        const QVariant old = d->rows.variant(d->pos, i);
+        if (old.metaType() == QMetaType::fromType<odbc::UnreadValue>())
             throw Error(Error::Kind::Usage,
                         QStringLiteral("This recordset cannot be updated: the key %1 is a binary value left unread.")
                             .arg(d->columns[i].name));
-        if (old[i].isNull()) {
+        if (old.isNull()) {
             where << col + QStringLiteral(" IS NULL");
         } else {
             where << col + QStringLiteral(" = ?");
-            whereParams << paramFor(typed(old[i], d->columns[i].adoType), d->columns[i].adoType);
+            whereParams << paramFor(typed(old, d->columns[i].adoType), d->columns[i].adoType);
         }
     };
     for (size_t i = 0; i < d->columns.size(); ++i) {
@@ -340,8 +406,9 @@ void Recordset::update()
                     QStringLiteral("The row could not be updated: it was changed or removed since it was read."));
     for (size_t i = 0; i < d->columns.size(); ++i) {
         if (d->changes[i])
-            d->rows.row(d->pos)[i] = *d->changes[i];
+            d->rows.set(d->pos, i, *d->changes[i]);
     }
+    d->rowStateTouched = true;
     d->resetRowState();
 }
 
@@ -356,7 +423,7 @@ qint64 Field::definedSize() const { return qint64(d->column(m_index, m_generatio
 
 qint64 Field::actualSize() const
 {
-    const QVariant& v = d->cell(m_index, m_generation);
+    const QVariant v = d->cell(m_index, m_generation);
     if (v.isNull())
         return 0;
     if (v.typeId() == QMetaType::QByteArray)
@@ -364,17 +431,32 @@ qint64 Field::actualSize() const
     return v.toString().size();
 }
 
-bool Field::isNull() const { return d->cell(m_index, m_generation).isNull(); }
+bool Field::isNull() const
+{
+    if (const QVariant* change = d->currentRow(m_index, m_generation))
+        return change->isNull();
+    return d->rows.kind(d->pos, size_t(m_index)) == odbc::Rows::Kind::Null;
+}
 
 QVariant Field::value() const
 {
-    return typed(d->cell(m_index, m_generation), type());
+    const odbc::Column& column = d->column(m_index, m_generation);
+    if (!d->atEnd() && !d->changes[size_t(m_index)]) {
+        // The common case at once: a fetched text.
+        const odbc::Rows::Cell cell = d->rows.cell(d->pos, size_t(m_index));
+        if (cell.kind == odbc::Rows::Kind::Text)
+            return typedBytes(cell.text, column.adoType);
+    }
+    if (const QVariant* change = d->currentRow(m_index, m_generation))
+        return typed(*change, column.adoType);
+    return typedCell(d->rows, d->pos, size_t(m_index), column.adoType);
 }
 
 QByteArray Field::getChunk(qint64 size) const
 {
-    const QVariant& v = d->cell(m_index, m_generation);
+    const QVariant v = d->cell(m_index, m_generation);
     d->appendReplaces[size_t(m_index)] = true;
+    d->rowStateTouched = true;
     if (v.isNull() || size <= 0)
         return {};
     const QByteArray all = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
@@ -391,6 +473,7 @@ void Field::appendChunk(const QByteArray& bytes)
     if (d->atEnd())
         throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
     std::optional<QVariant>& pending = d->changes[i];
+    d->rowStateTouched = true;
     if (d->appendReplaces[i] || !pending || pending->typeId() != QMetaType::QByteArray) {
         pending = QVariant(bytes);
         d->appendReplaces[i] = false;
@@ -407,6 +490,7 @@ void Field::setValue(const QVariant& v)
     if (d->atEnd())
         throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
     d->changes[size_t(m_index)] = v;
+    d->rowStateTouched = true;
 }
 
 } // namespace db

@@ -4,21 +4,23 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
+#include <list>
 #include <memory>
 
 namespace db::odbc {
 
 namespace {
 
-// Storage that must outlive SQLExecDirect: parameter buffers and their indicators.
+// Storage of one parameter that must outlive the statement's execution: its
+// buffer and its indicator. One vector of them, made at its full size before
+// any is bound, holds every parameter of a statement.
 struct Bound {
-    std::deque<QByteArray> buffers;
-    std::deque<SQL_TIMESTAMP_STRUCT> stamps;
-    std::deque<qint64> integers;
-    std::deque<double> doubles;
-    std::deque<unsigned char> bits;
-    std::deque<SQLLEN> indicators;
+    QByteArray buffer;
+    SQL_TIMESTAMP_STRUCT stamp{};
+    qint64 integer = 0;
+    double floating = 0;
+    unsigned char bit = 0;
+    SQLLEN indicator = 0;
 };
 
 Error conversionError(const QString& text, const char* kind)
@@ -78,11 +80,14 @@ SQLSMALLINT cTypeFor(SQLSMALLINT sqlType)
     }
 }
 
-void bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
+// Binds one parameter; returns the SQL type it was bound as.
+SQLSMALLINT bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
 {
-    SQLLEN& ind = b.indicators.emplace_back(0);
+    SQLLEN& ind = b.indicator;
+    SQLSMALLINT bound = 0;
     auto bind = [&](SQLSMALLINT cType, SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits,
                     SQLPOINTER data, SQLLEN bufLen) {
+        bound = sqlType;
         check(SQLBindParameter(stmt, n, SQL_PARAM_INPUT, cType, sqlType, size, digits, data, bufLen, &ind),
               SQL_HANDLE_STMT, stmt, "Binding a parameter");
     };
@@ -91,7 +96,7 @@ void bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
         const SQLSMALLINT sqlType = sqlTypeForNull(p);
         ind = SQL_NULL_DATA;
         bind(cTypeFor(sqlType), sqlType, sqlType == SQL_TYPE_TIMESTAMP ? 19 : 1, 0, nullptr, 0);
-        return;
+        return bound;
     }
 
     switch (p.kind) {
@@ -106,15 +111,17 @@ void bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
             const bool flag = flagFromText(p.text, &ok);
             if (!ok)
                 throw conversionError(p.text, "a flag");
-            unsigned char& bit = b.bits.emplace_back(flag ? 1 : 0);
+            unsigned char& bit = b.bit;
+            bit = flag ? 1 : 0;
             bind(SQL_C_BIT, SQL_BIT, 1, 0, &bit, 1);
-            return;
+            return bound;
         }
-        QByteArray& buf = b.buffers.emplace_back(p.text.toUtf8());
+        QByteArray& buf = b.buffer;
+        buf = p.text.toUtf8();
         ind = SQLLEN(buf.size());
         const SQLSMALLINT sqlType = buf.size() > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR;
         bind(SQL_C_CHAR, sqlType, SQLULEN(qMax<qsizetype>(buf.size(), 1)), 0, buf.data(), SQLLEN(buf.size()));
-        return;
+        return bound;
     }
     case Param::Kind::Number: {
         BoundNumber number;
@@ -123,26 +130,29 @@ void bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
             throw conversionError(p.text, "a number");
         switch (number.form) {
         case BoundNumber::Form::Integer: {
-            qint64& v = b.integers.emplace_back(number.integer);
+            qint64& v = b.integer;
+            v = number.integer;
             bind(SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &v, 0);
-            return;
+            return bound;
         }
         case BoundNumber::Form::Floating: {
-            double& d = b.doubles.emplace_back(number.floating);
+            double& d = b.floating;
+            d = number.floating;
             bind(SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &d, 0);
-            return;
+            return bound;
         }
         case BoundNumber::Form::Decimal: {
             // The digits as written, as a decimal of their own precision and
             // scale: every driver hands them over unchanged.
-            QByteArray& buf = b.buffers.emplace_back(number.decimal);
+            QByteArray& buf = b.buffer;
+            buf = number.decimal;
             ind = SQLLEN(buf.size());
             bind(SQL_C_CHAR, SQL_NUMERIC, SQLULEN(std::max(1, number.precision)), SQLSMALLINT(number.scale),
                  buf.data(), SQLLEN(buf.size()));
-            return;
+            return bound;
         }
         }
-        return;
+        return bound;
     }
     case Param::Kind::Date: {
         BoundDate date;
@@ -151,30 +161,34 @@ void bindOne(SQLHSTMT stmt, SQLUSMALLINT n, const Param& p, Bound& b)
         if (date.timeOfDay) {
             // A time of day alone is written out in one form, so that SQLite,
             // which keeps it as text, always compares the same text.
-            QByteArray& buf = b.buffers.emplace_back(timeOfDayText(date));
+            QByteArray& buf = b.buffer;
+            buf = timeOfDayText(date);
             ind = SQLLEN(buf.size());
             const int digits = buf.size() > 8 ? int(buf.size()) - 9 : 0;
             bind(SQL_C_CHAR, SQL_TYPE_TIME, SQLULEN(buf.size()), SQLSMALLINT(digits), buf.data(), SQLLEN(buf.size()));
-            return;
+            return bound;
         }
-        SQL_TIMESTAMP_STRUCT& ts = b.stamps.emplace_back(date.stamp);
+        SQL_TIMESTAMP_STRUCT& ts = b.stamp;
+        ts = date.stamp;
         // The fraction of a second reaches the driver only with its digits
         // declared.
         const int digits = date.fractionDigits;
         bind(SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, digits ? SQLULEN(20 + digits) : 19, SQLSMALLINT(digits), &ts,
              sizeof ts);
-        return;
+        return bound;
     }
     case Param::Kind::Binary: {
         // Bound where it lies: the driver only reads it, and a photo shared
         // with the recordset's row must not be copied whole.
-        const QByteArray& buf = b.buffers.emplace_back(p.bytes);
+        QByteArray& buf = b.buffer;
+        buf = p.bytes;
         ind = SQLLEN(buf.size());
         bind(SQL_C_BINARY, SQL_LONGVARBINARY, SQLULEN(qMax<qsizetype>(buf.size(), 1)), 0,
              const_cast<char*>(buf.constData()), SQLLEN(buf.size()));
-        return;
+        return bound;
     }
     }
+    return bound;
 }
 
 QString describeString(SQLHSTMT stmt, SQLUSMALLINT col, SQLUSMALLINT field)
@@ -186,19 +200,20 @@ QString describeString(SQLHSTMT stmt, SQLUSMALLINT col, SQLUSMALLINT field)
     return QString::fromUtf8(reinterpret_cast<const char*>(buf));
 }
 
-// Reads one cell whole, in pieces as the driver hands them over. Most cells
-// fit the first, small piece and are decoded straight from it; the driver
-// manager clears a conversion buffer of the piece's size on every call, so
-// the first piece is kept small and only long values get large ones.
-QVariant readCell(SQLHSTMT stmt, SQLUSMALLINT col, bool binary)
+// Reads one cell whole, in pieces as the driver hands them over, into
+// `all`; false for null. Most cells fit the first, small piece, which is
+// then left in `small` with its length in *smallLength and `all` untouched.
+// The driver manager clears a conversion buffer of the piece's size on every
+// call, so the first piece is kept small and only long values get large ones.
+bool readPieces(SQLHSTMT stmt, SQLUSMALLINT col, bool binary, char (&small)[256], SQLLEN* smallLength,
+                QByteArray& all)
 {
     const SQLSMALLINT cType = binary ? SQL_C_BINARY : SQL_C_CHAR;
     const SQLLEN terminator = binary ? 0 : 1;
-    char small[256];
     std::vector<char> large;
     char* buf = small;
     SQLLEN size = sizeof small;
-    QByteArray all;
+    *smallLength = -1;
     for (;;) {
         SQLLEN ind = 0;
         SQLRETURN rc = SQLGetData(stmt, col, cType, buf, size, &ind);
@@ -206,7 +221,7 @@ QVariant readCell(SQLHSTMT stmt, SQLUSMALLINT col, bool binary)
             break;
         check(rc, SQL_HANDLE_STMT, stmt, "Reading a field");
         if (ind == SQL_NULL_DATA)
-            return {};
+            return false;
         const bool truncated = rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind > size - terminator);
         if (truncated && binary && all.isEmpty() && ind != SQL_NO_TOTAL) {
             // A long binary value of known length is read into one buffer of
@@ -241,28 +256,56 @@ QVariant readCell(SQLHSTMT stmt, SQLUSMALLINT col, bool binary)
             }
             continue;
         }
-        if (all.isEmpty())
-            return binary ? QVariant(QByteArray(buf, qsizetype(ind))) : QVariant(QString::fromUtf8(buf, qsizetype(ind)));
+        if (all.isEmpty() && buf == small) {
+            *smallLength = ind;
+            return true;
+        }
         all.append(buf, qsizetype(ind));
         break;
     }
-    if (binary)
-        return all;
-    return QString::fromUtf8(all);
+    return true;
+}
+
+// Reads a text cell onto the end of rows.
+void readTextCell(SQLHSTMT stmt, SQLUSMALLINT col, Rows& rows)
+{
+    char small[256];
+    SQLLEN smallLength = -1;
+    QByteArray all;
+    if (!readPieces(stmt, col, false, small, &smallLength, all))
+        rows.appendNull();
+    else if (smallLength >= 0)
+        rows.appendText(small, size_t(smallLength));
+    else
+        rows.appendText(all.constData(), size_t(all.size()));
 }
 
 } // namespace
+
+// The one place a binary value is read from the driver: a null QVariant for
+// null, the value's bytes as QByteArray otherwise.
+QVariant readBinaryCell(SQLHSTMT stmt, SQLUSMALLINT col)
+{
+    char small[256];
+    SQLLEN smallLength = -1;
+    QByteArray all;
+    if (!readPieces(stmt, col, true, small, &smallLength, all))
+        return {};
+    if (smallLength >= 0)
+        return QByteArray(small, qsizetype(smallLength));
+    return all;
+}
 
 namespace {
 
 // The driver's type names are asked for only where the SQL type alone can
 // mislead (SQLite's loose declared types); elsewhere the call costs time for
 // every column of every result and tells nothing more.
-void describe(SQLHSTMT stmt, SQLSMALLINT count, Result& out, bool namesDecideTypes = true)
+void describe(SQLHSTMT stmt, SQLSMALLINT count, std::vector<Column>& columns, bool namesDecideTypes = true)
 {
-    out.columns.resize(size_t(count));
+    columns.resize(size_t(count));
     for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
-        Column& c = out.columns[i - 1];
+        Column& c = columns[i - 1];
         SQLCHAR name[512] = {};
         SQLSMALLINT nameLen = 0, nullable = 0;
         check(SQLDescribeColA(stmt, i, name, sizeof name, &nameLen, &c.sqlType, &c.size, &c.decimals, &nullable),
@@ -273,7 +316,6 @@ void describe(SQLHSTMT stmt, SQLSMALLINT count, Result& out, bool namesDecideTyp
         c.adoType = adoTypeFromSql(c.sqlType, c.typeName);
         c.binary = c.adoType == ado::Binary || c.adoType == ado::VarBinary || c.adoType == ado::LongVarBinary;
     }
-    out.rows.setWidth(size_t(count));
 }
 
 void fetchCells(SQLHSTMT stmt, Result& out, BinaryValues binaryValues = BinaryValues::Read)
@@ -286,8 +328,12 @@ void fetchCells(SQLHSTMT stmt, Result& out, BinaryValues binaryValues = BinaryVa
             break;
         check(rc, SQL_HANDLE_STMT, stmt, "Fetching a row");
         for (SQLUSMALLINT i = 1; i <= count; ++i) {
-            const bool binary = out.columns[i - 1].binary;
-            out.rows.append(binary && skipBinary ? QVariant::fromValue(UnreadValue{}) : readCell(stmt, i, binary));
+            if (!out.columns[i - 1].binary)
+                readTextCell(stmt, i, out.rows);
+            else if (skipBinary)
+                out.rows.appendUnread();
+            else
+                out.rows.appendValue(readBinaryCell(stmt, i));
         }
     }
 }
@@ -333,39 +379,55 @@ Blocks fetchBlocks(SQLHSTMT stmt, Result& out, SQLLEN knownRows)
         || !succeeded(SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0))
         || !succeeded(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, status.data(), 0))) {
         SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
         return Blocks::NotPossible;
     }
-    std::vector<std::unique_ptr<char[]>> buffers(count);
-    std::vector<std::vector<SQLLEN>> indicators(count);
+    // One buffer for every column of a block, the columns side by side.
+    std::vector<size_t> starts(count);
+    size_t total = 0;
     for (size_t i = 0; i < count; ++i) {
-        buffers[i] = std::make_unique_for_overwrite<char[]>(size_t(widths[i]) * rowsPerFetch);
-        indicators[i].resize(rowsPerFetch);
-        check(SQLBindCol(stmt, SQLUSMALLINT(i + 1), SQL_C_CHAR, buffers[i].get(), widths[i], indicators[i].data()),
-              SQL_HANDLE_STMT, stmt, "Binding a column");
+        starts[i] = total;
+        total += size_t(widths[i]) * rowsPerFetch;
     }
+    const auto buffer = std::make_unique_for_overwrite<char[]>(total);
+    std::vector<SQLLEN> indicators(count * rowsPerFetch);
     Blocks result = Blocks::Done;
-    for (;;) {
-        SQLRETURN rc = SQLFetch(stmt);
-        if (rc == SQL_NO_DATA)
-            break;
-        check(rc, SQL_HANDLE_STMT, stmt, "Fetching rows");
-        for (SQLULEN r = 0; r < fetched && result == Blocks::Done; ++r) {
-            if (status[r] != SQL_ROW_SUCCESS && status[r] != SQL_ROW_SUCCESS_WITH_INFO)
-                continue;
-            for (size_t i = 0; i < count; ++i) {
-                const SQLLEN ind = indicators[i][r];
-                if (ind == SQL_NULL_DATA) {
-                    out.rows.append(QVariant());
-                } else if (ind == SQL_NO_TOTAL || ind >= widths[i]) {
-                    result = Blocks::DidNotFit;
-                    break;
-                } else {
-                    out.rows.append(QString::fromUtf8(buffers[i].get() + size_t(widths[i]) * r, qsizetype(ind)));
+    try {
+        for (size_t i = 0; i < count; ++i)
+            check(SQLBindCol(stmt, SQLUSMALLINT(i + 1), SQL_C_CHAR, buffer.get() + starts[i], widths[i],
+                             indicators.data() + i * rowsPerFetch),
+                  SQL_HANDLE_STMT, stmt, "Binding a column");
+        for (;;) {
+            SQLRETURN rc = SQLFetch(stmt);
+            if (rc == SQL_NO_DATA)
+                break;
+            check(rc, SQL_HANDLE_STMT, stmt, "Fetching rows");
+            for (SQLULEN r = 0; r < fetched && result == Blocks::Done; ++r) {
+                if (status[r] != SQL_ROW_SUCCESS && status[r] != SQL_ROW_SUCCESS_WITH_INFO)
+                    continue;
+                for (size_t i = 0; i < count; ++i) {
+                    const SQLLEN ind = indicators[i * rowsPerFetch + r];
+                    if (ind == SQL_NULL_DATA) {
+                        out.rows.appendNull();
+                    } else if (ind == SQL_NO_TOTAL || ind >= widths[i]) {
+                        result = Blocks::DidNotFit;
+                        break;
+                    } else {
+                        out.rows.appendText(buffer.get() + starts[i] + size_t(widths[i]) * r, size_t(ind));
+                    }
                 }
             }
+            if (result != Blocks::Done)
+                break;
         }
-        if (result != Blocks::Done)
-            break;
+    } catch (...) {
+        // The statement may be kept: it must not point at these buffers.
+        SQLFreeStmt(stmt, SQL_UNBIND);
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+        throw;
     }
     SQLFreeStmt(stmt, SQL_UNBIND);
     SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
@@ -376,6 +438,10 @@ Blocks fetchBlocks(SQLHSTMT stmt, Result& out, SQLLEN knownRows)
     return result;
 }
 
+// Results of at most this many rows (when the driver tells the count) are
+// read cell by cell: setting up a block fetch costs more than it saves.
+constexpr SQLLEN kSmallResult = 4;
+
 } // namespace
 
 void fetchAll(SQLHSTMT stmt, Result& out)
@@ -384,57 +450,159 @@ void fetchAll(SQLHSTMT stmt, Result& out)
     check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt, "Reading the result's columns");
     if (count <= 0)
         return;
-    describe(stmt, count, out);
+    describe(stmt, count, out.columns);
+    out.rows.setWidth(size_t(count));
     fetchCells(stmt, out);
 }
 
-Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bool namesDecideTypes, int queryTimeout,
-           BinaryValues binaryValues)
+Prepared* StatementCache::find(const QString& sql, quint64 generation)
 {
-    SQLHSTMT raw = SQL_NULL_HSTMT;
-    check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &raw), SQL_HANDLE_DBC, dbc, "Preparing a statement");
-    Handle stmt(SQL_HANDLE_STMT, raw);
-    // The driver's own time-out, where it keeps one; the connection's
-    // deadline stands behind it.
-    if (queryTimeout > 0)
-        SQLSetStmtAttr(raw, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(queryTimeout)), 0);
-
-    Bound bound;
-    for (qsizetype i = 0; i < params.size(); ++i)
-        bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound);
-
-    QByteArray text = sql.toUtf8();
-    auto execute = [&] {
-        SQLRETURN rc = SQLExecDirectA(raw, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
-        check(rc, SQL_HANDLE_STMT, raw, "Running a statement", {}, true);
-        return rc;
-    };
-    const SQLRETURN rc = execute();
-
-    Result out;
-    if (rc != SQL_NO_DATA) {
-        SQLLEN affected = -1;
-        if (succeeded(SQLRowCount(raw, &affected)))
-            out.rowsAffected = affected;
-        SQLSMALLINT count = 0;
-        if (fetch && succeeded(SQLNumResultCols(raw, &count)) && count > 0) {
-            describe(raw, count, out, namesDecideTypes);
-            // Drivers that know the row count of a query tell it; the
-            // buffers are sized by it.
-            const Blocks blocks = fetchBlocks(raw, out, out.rowsAffected);
-            if (blocks == Blocks::DidNotFit) {
-                // Only a query comes here: reading it again changes nothing.
-                SQLFreeStmt(raw, SQL_CLOSE);
-                execute();
-            }
-            if (blocks != Blocks::Done)
-                fetchCells(raw, out, binaryValues);
-        }
-    } else {
-        out.rowsAffected = 0;
+    if (generation != m_generation) {
+        clear();
+        m_generation = generation;
+        return nullptr;
     }
-    // Any further results are released with the statement.
-    SQLFreeStmt(raw, SQL_CLOSE);
+    const auto it = m_index.constFind(sql);
+    if (it == m_index.cend())
+        return nullptr;
+    m_entries.splice(m_entries.begin(), m_entries, *it);
+    return &m_entries.front().prepared;
+}
+
+void StatementCache::keep(const QString& sql, Prepared p)
+{
+    drop(sql);
+    m_entries.push_front(Entry{sql, std::move(p)});
+    m_index.insert(sql, m_entries.begin());
+    while (m_entries.size() > m_capacity) {
+        m_index.remove(m_entries.back().sql);
+        m_entries.pop_back();
+    }
+}
+
+void StatementCache::drop(const QString& sql) noexcept
+{
+    const auto it = m_index.find(sql);
+    if (it == m_index.end())
+        return;
+    m_entries.erase(*it);
+    m_index.erase(it);
+}
+
+void StatementCache::clear() noexcept
+{
+    m_index.clear();
+    m_entries.clear();
+}
+
+Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bool namesDecideTypes, int queryTimeout,
+           BinaryValues binaryValues, StatementCache* cache, quint64 generation, bool prepares)
+{
+    prepares = prepares && cache;
+    Prepared* kept = cache ? cache->find(sql, generation) : nullptr;
+    Prepared fresh;
+    Prepared* st = kept ? kept : &fresh;
+    auto newHandle = [&] {
+        SQLHSTMT h = SQL_NULL_HSTMT;
+        check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h), SQL_HANDLE_DBC, dbc, "Preparing a statement");
+        fresh.stmt = Handle(SQL_HANDLE_STMT, h);
+        // The driver's own time-out, where it keeps one; the connection's
+        // deadline stands behind it.
+        if (queryTimeout > 0)
+            SQLSetStmtAttr(h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(queryTimeout)), 0);
+    };
+    if (!kept)
+        newHandle();
+    SQLHSTMT raw = st->stmt.get();
+    QByteArray text;
+    auto prepare = [&] {
+        if (text.isEmpty())
+            text = sql.toUtf8();
+        check(SQLPrepareA(raw, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size())), SQL_HANDLE_STMT,
+              raw, "Preparing a statement");
+    };
+    Result out;
+    try {
+        std::vector<Bound> bound(size_t(params.size()));
+        std::vector<SQLSMALLINT> types(size_t(params.size()));
+        for (qsizetype i = 0; i < params.size(); ++i)
+            types[size_t(i)] = bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound[size_t(i)]);
+        if (kept && prepares && kept->paramTypes != types) {
+            // Parameters of other types than it was prepared with: a new
+            // statement is prepared for them, as a driver may have fixed the
+            // types at the prepare.
+            cache->drop(sql);
+            kept = nullptr;
+            st = &fresh;
+            newHandle();
+            raw = st->stmt.get();
+            bound.assign(size_t(params.size()), Bound());
+            for (qsizetype i = 0; i < params.size(); ++i)
+                bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound[size_t(i)]);
+        }
+        if (prepares && !kept) {
+            prepare();
+            st->paramTypes = std::move(types);
+        }
+        auto execute = [&] {
+            SQLRETURN rc;
+            if (prepares) {
+                rc = SQLExecute(raw);
+            } else {
+                if (text.isEmpty())
+                    text = sql.toUtf8();
+                rc = SQLExecDirectA(raw, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
+            }
+            check(rc, SQL_HANDLE_STMT, raw, "Running a statement", {}, true);
+            return rc;
+        };
+        const SQLRETURN rc = execute();
+
+        if (rc != SQL_NO_DATA) {
+            SQLLEN affected = -1;
+            if (succeeded(SQLRowCount(raw, &affected)))
+                out.rowsAffected = affected;
+            SQLSMALLINT count = 0;
+            if (fetch && succeeded(SQLNumResultCols(raw, &count)) && count > 0) {
+                if (!st->described || st->columns.size() != size_t(count)) {
+                    describe(raw, count, st->columns, namesDecideTypes);
+                    st->described = true;
+                }
+                out.columns = st->columns;
+                out.rows.setWidth(size_t(count));
+                // Drivers that know the row count of a query tell it (SQLite's
+                // says 0); the buffers are sized by it, and a small result
+                // needs none. Without it, a kept statement's last result
+                // tells what to expect.
+                const SQLLEN expected = out.rowsAffected > 0 ? out.rowsAffected : kept ? st->lastRows : -1;
+                const Blocks blocks = expected >= 0 && expected <= kSmallResult
+                    ? Blocks::NotPossible
+                    : fetchBlocks(raw, out, out.rowsAffected);
+                if (blocks == Blocks::DidNotFit) {
+                    // Only a query comes here: reading it again changes nothing.
+                    SQLFreeStmt(raw, SQL_CLOSE);
+                    execute();
+                }
+                if (blocks != Blocks::Done)
+                    fetchCells(raw, out, binaryValues);
+                st->lastRows = SQLLEN(out.rows.size());
+            }
+        } else {
+            out.rowsAffected = 0;
+        }
+        // Any further results are released with the cursor; the parameters'
+        // buffers end here.
+        SQLFreeStmt(raw, SQL_CLOSE);
+        if (cache)
+            SQLFreeStmt(raw, SQL_RESET_PARAMS);
+    } catch (...) {
+        // A statement that failed is not used again.
+        if (kept)
+            cache->drop(sql);
+        throw;
+    }
+    if (cache && !kept)
+        cache->keep(sql, std::move(fresh));
     return out;
 }
 
@@ -446,9 +614,9 @@ bool anyRow(SQLHDBC dbc, const QString& sql, const Params& params, int queryTime
     if (queryTimeout > 0)
         SQLSetStmtAttr(raw, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(queryTimeout)), 0);
 
-    Bound bound;
+    std::vector<Bound> bound(size_t(params.size()));
     for (qsizetype i = 0; i < params.size(); ++i)
-        bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound);
+        bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound[size_t(i)]);
 
     QByteArray text = sql.toUtf8();
     SQLRETURN rc = SQLExecDirectA(raw, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));

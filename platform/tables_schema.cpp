@@ -62,7 +62,7 @@ QSet<QString> searchPath(SQLHDBC dbc)
     Result r = run(dbc, QStringLiteral("select unnest(current_schemas(true))"), {}, true, false);
     QSet<QString> out;
     for (size_t i = 0; i < r.rows.size(); ++i)
-        out.insert(text(r.rows.row(i)[0]));
+        out.insert(text(r.rows.variant(i, 0)));
     return out;
 }
 
@@ -77,16 +77,14 @@ void toOleDbTableTypes(Engine engine, SQLHDBC dbc, Result& tables)
     Rows kept;
     kept.setWidth(tables.rows.width());
     for (size_t r = 0; r < tables.rows.size(); ++r) {
-        QVariant* row = tables.rows.row(r);
-        const QString schema = text(row[kSchemaColumn]);
+        const QString schema = text(tables.rows.variant(r, kSchemaColumn));
         if (bySearchPath && !searched.contains(schema))
             continue;
-        const QString type = text(row[kTypeColumn]);
-        const QString mapped = oleDbType(engine, schema, text(row[kNameColumn]), type);
-        if (mapped != type)
-            row[kTypeColumn] = mapped;
+        const QVariant typeCell = tables.rows.variant(r, kTypeColumn);
+        const QString type = text(typeCell);
+        const QString mapped = oleDbType(engine, schema, text(tables.rows.variant(r, kNameColumn)), type);
         for (size_t c = 0; c < tables.rows.width(); ++c)
-            kept.append(std::move(row[c]));
+            kept.append(c == kTypeColumn && mapped != type ? QVariant(mapped) : tables.rows.variant(r, c));
     }
     tables.rows = std::move(kept);
 }

@@ -1,0 +1,237 @@
+// Statements kept prepared on their connection, and the rows of a recordset
+// kept as bytes: what a caller sees stays what a statement run afresh gives.
+#include "support/dbfixture.h"
+
+#include "platform/db.h"
+#include "platform/statement_p.h"
+
+using testsupport::Engine;
+using testsupport::TestDatabase;
+
+namespace {
+
+// ---- the row store, without a driver ----
+
+TEST(Rows, KeepsEveryKindOfCellAcrossBlocks)
+{
+    db::odbc::Rows rows;
+    rows.setWidth(3);
+    const int n = 5000; // several blocks of rows
+    const QByteArray longText(70000, 'x');
+    for (int r = 0; r < n; ++r) {
+        const QByteArray t = QStringLiteral("行%1").arg(r).toUtf8();
+        rows.appendText(t.constData(), size_t(t.size()));
+        if (r % 7 == 0)
+            rows.appendNull();
+        else if (r % 7 == 1)
+            rows.appendValue(QByteArray("\0bin", 4));
+        else if (r % 7 == 2)
+            rows.appendUnread();
+        else if (r % 7 == 3)
+            rows.appendText(longText.constData(), size_t(longText.size()));
+        else
+            rows.appendText("", 0);
+        rows.append(QVariant(QStringLiteral("末%1").arg(r)));
+    }
+    ASSERT_EQ(rows.size(), size_t(n));
+    for (int r = 0; r < n; ++r) {
+        EXPECT_EQ(rows.variant(size_t(r), 0).toString(), QStringLiteral("行%1").arg(r));
+        const QVariant middle = rows.variant(size_t(r), 1);
+        switch (r % 7) {
+        case 0:
+            EXPECT_TRUE(middle.isNull());
+            EXPECT_EQ(rows.kind(size_t(r), 1), db::odbc::Rows::Kind::Null);
+            break;
+        case 1:
+            EXPECT_EQ(middle.typeId(), QMetaType::QByteArray);
+            EXPECT_EQ(middle.toByteArray(), QByteArray("\0bin", 4));
+            break;
+        case 2:
+            EXPECT_EQ(rows.kind(size_t(r), 1), db::odbc::Rows::Kind::Unread);
+            break;
+        case 3:
+            EXPECT_EQ(middle.toString().size(), longText.size());
+            break;
+        default:
+            EXPECT_EQ(middle.typeId(), QMetaType::QString);
+            EXPECT_FALSE(middle.isNull());
+            EXPECT_TRUE(middle.toString().isEmpty());
+        }
+        EXPECT_EQ(rows.variant(size_t(r), 2).toString(), QStringLiteral("末%1").arg(r));
+    }
+    // A write-back replaces one cell, its neighbours untouched; null makes
+    // a null cell.
+    rows.set(4001, 1, QStringLiteral("新"));
+    rows.set(4001, 0, QVariant());
+    EXPECT_EQ(rows.variant(4001, 1).toString(), QStringLiteral("新"));
+    EXPECT_TRUE(rows.variant(4001, 0).isNull());
+    EXPECT_EQ(rows.variant(4001, 2).toString(), QStringLiteral("末4001"));
+    EXPECT_EQ(rows.variant(4002, 0).toString(), QStringLiteral("行4002"));
+    rows.set(4001, 1, QStringLiteral("又"));
+    EXPECT_EQ(rows.variant(4001, 1).toString(), QStringLiteral("又"));
+}
+
+TEST(Rows, HoldLittleMoreThanTheirBytes)
+{
+    db::odbc::Rows rows;
+    rows.setWidth(4);
+    size_t data = 0;
+    for (int r = 0; r < 100000; ++r) {
+        const QByteArray cells[4] = {QByteArray::number(r).rightJustified(18, '0'), QStringLiteral("考生%1").arg(r).toUtf8(),
+                                     QByteArray::number(r), QStringLiteral("备注 note %1").arg(r).toUtf8()};
+        for (const QByteArray& c : cells) {
+            rows.appendText(c.constData(), size_t(c.size()));
+            data += size_t(c.size());
+        }
+    }
+    // The bytes, a word a cell and an eighth of room at most.
+    EXPECT_LE(double(rows.bytesHeld()), 1.6 * double(data));
+}
+
+// ---- statements kept on a connection ----
+
+class StatementsTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        database = std::make_unique<TestDatabase>(GetParam());
+        if (!database->available())
+            GTEST_SKIP() << database->unavailableReason().toStdString();
+        conn.setConnectionString(database->connectionString());
+        conn.open();
+        conn.execute(QStringLiteral("CREATE TABLE t (k VARCHAR(20) PRIMARY KEY, n INTEGER, d NUMERIC(12,4))"));
+        for (int i = 0; i < 5; ++i)
+            conn.execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"),
+                         {db::Param::textValue(QStringLiteral("k%1").arg(i)), db::Param::numberValue(QString::number(i)),
+                          db::Param::numberValue(QStringLiteral("%1.25").arg(i))});
+    }
+    bool pg() const { return GetParam() == Engine::PostgreSQL; }
+    QStringList column(const QString& sql, const db::Params& p = {}, int c = 0)
+    {
+        db::Recordset rs;
+        rs.open(conn, sql, p);
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext())
+            out << (rs.field(c).isNull() ? QStringLiteral("<null>") : rs.field(c).value().toString());
+        return out;
+    }
+
+    std::unique_ptr<TestDatabase> database;
+    db::Connection conn;
+};
+
+TEST_P(StatementsTest, AStatementRunAgainBindsItsNewValuesAndCountsEveryRun)
+{
+    const QString sql = QStringLiteral("SELECT k FROM t WHERE n >= ? ORDER BY k");
+    const qint64 before = conn.statementsSent();
+    EXPECT_EQ(column(sql, {db::Param::numberValue(QStringLiteral("3"))}), (QStringList{"k3", "k4"}));
+    EXPECT_EQ(column(sql, {db::Param::numberValue(QStringLiteral("1"))}), (QStringList{"k1", "k2", "k3", "k4"}));
+    EXPECT_EQ(column(sql, {db::Param::numberValue(QStringLiteral("9"))}), QStringList{});
+    // The same text with a parameter of another type (a decimal, not a whole
+    // number), then a null.
+    EXPECT_EQ(column(sql, {db::Param::numberValue(QStringLiteral("3.5"))}), QStringList{"k4"});
+    EXPECT_EQ(column(sql, {db::Param::null(db::Param::Kind::Number)}), QStringList{});
+    EXPECT_EQ(column(sql, {db::Param::numberValue(QStringLiteral("4"))}), QStringList{"k4"});
+    EXPECT_EQ(conn.statementsSent() - before, 6);
+    // A small result read cell by cell, then a large one from the same text.
+    conn.execute(QStringLiteral("DELETE FROM t"));
+    for (int i = 0; i < 100; ++i)
+        conn.execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"),
+                     {db::Param::textValue(QStringLiteral("m%1").arg(i, 3, 10, QLatin1Char('0'))),
+                      db::Param::numberValue(QString::number(i)), db::Param::null(db::Param::Kind::Number)});
+    const QStringList all = column(sql, {db::Param::numberValue(QStringLiteral("0"))});
+    ASSERT_EQ(all.size(), 100);
+    EXPECT_EQ(all.front(), QStringLiteral("m000"));
+    EXPECT_EQ(all.back(), QStringLiteral("m099"));
+    EXPECT_EQ(column(QStringLiteral("SELECT d FROM t WHERE n = ?"), {db::Param::numberValue(QStringLiteral("7"))}),
+              QStringList{"<null>"});
+}
+
+TEST_P(StatementsTest, ExactDecimalsKeepTheirTextWhenRunAgain)
+{
+    const QString sql = QStringLiteral("SELECT d FROM t WHERE k = ?");
+    const QString one = column(sql, {db::Param::textValue(QStringLiteral("k1"))}).value(0);
+    EXPECT_TRUE(one == QLatin1String("1.25") || one == QLatin1String("1.2500")) << one.toStdString();
+    EXPECT_EQ(column(sql, {db::Param::textValue(QStringLiteral("k2"))}).value(0), QString(one).replace(u'1', u'2'));
+}
+
+TEST_P(StatementsTest, AChangedTableIsDescribedAfresh)
+{
+    const QString sql = QStringLiteral("SELECT * FROM t WHERE k = ?");
+    db::Recordset rs;
+    rs.open(conn, sql, {db::Param::textValue(QStringLiteral("k1"))});
+    EXPECT_EQ(rs.fieldCount(), 3);
+    conn.execute(QStringLiteral("ALTER TABLE t ADD COLUMN extra VARCHAR(10)"));
+    conn.execute(QStringLiteral("UPDATE t SET extra = 'x' || k"));
+    rs.open(conn, sql, {db::Param::textValue(QStringLiteral("k1"))});
+    ASSERT_EQ(rs.fieldCount(), 4);
+    EXPECT_EQ(rs.field(QStringLiteral("extra")).value().toString(), QStringLiteral("xk1"));
+
+    // A change made through another connection is seen once the caller says
+    // so. (SQLite's driver answers the same text with the columns it found
+    // before, kept or not: the layer as it was before keeping statements did
+    // the same.)
+    if (!pg())
+        return;
+    db::Connection other;
+    other.setConnectionString(database->connectionString());
+    other.open();
+    other.execute(QStringLiteral("ALTER TABLE t ADD COLUMN more VARCHAR(10)"));
+    conn.forgetSchemas();
+    rs.open(conn, sql, {db::Param::textValue(QStringLiteral("k1"))});
+    EXPECT_EQ(rs.fieldCount(), 5);
+}
+
+TEST_P(StatementsTest, AFailedStatementIsNotUsedAgain)
+{
+    const QString sql = QStringLiteral("INSERT INTO t VALUES (?, ?, ?)");
+    auto insert = [&](const QString& k) {
+        conn.execute(sql, {db::Param::textValue(k), db::Param::numberValue(QStringLiteral("1")),
+                           db::Param::null(db::Param::Kind::Number)});
+    };
+    insert(QStringLiteral("a"));
+    EXPECT_THROW(insert(QStringLiteral("a")), db::Error); // the key is taken
+    insert(QStringLiteral("b"));
+    EXPECT_EQ(column(QStringLiteral("SELECT k FROM t WHERE k IN ('a', 'b') ORDER BY k")), (QStringList{"a", "b"}));
+    // A query failing on its values, then run with good ones.
+    const QString cast = pg() ? QStringLiteral("SELECT CAST(? AS INTEGER) + 1") : QStringLiteral("SELECT abs(?) + 1");
+    if (pg()) {
+        EXPECT_THROW(column(cast, {db::Param::textValue(QStringLiteral("nine"))}), db::Error);
+    }
+    EXPECT_EQ(column(cast, {db::Param::textValue(QStringLiteral("2"))}), QStringList{"3"});
+}
+
+TEST_P(StatementsTest, ManyDistinctStatementsAllRunAndTheKeptOnesStayRight)
+{
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 150; ++i) {
+            const QStringList got = column(QStringLiteral("SELECT n + %1 FROM t WHERE k = ?").arg(i),
+                                           {db::Param::textValue(QStringLiteral("k2"))});
+            ASSERT_EQ(got, QStringList{QString::number(2 + i)}) << i;
+        }
+    }
+}
+
+TEST_P(StatementsTest, TransactionsAndAReconnectKeepStatementsRight)
+{
+    const QString sql = QStringLiteral("UPDATE t SET n = ? WHERE k = ?");
+    conn.beginTransaction();
+    conn.execute(sql, {db::Param::numberValue(QStringLiteral("40")), db::Param::textValue(QStringLiteral("k4"))});
+    conn.rollback();
+    EXPECT_EQ(column(QStringLiteral("SELECT n FROM t WHERE k = ?"), {db::Param::textValue(QStringLiteral("k4"))}),
+              QStringList{"4"});
+    conn.beginTransaction();
+    conn.execute(sql, {db::Param::numberValue(QStringLiteral("41")), db::Param::textValue(QStringLiteral("k4"))});
+    conn.commit();
+    EXPECT_EQ(column(QStringLiteral("SELECT n FROM t WHERE k = ?"), {db::Param::textValue(QStringLiteral("k4"))}),
+              QStringList{"41"});
+    conn.close();
+    conn.open();
+    conn.execute(sql, {db::Param::numberValue(QStringLiteral("42")), db::Param::textValue(QStringLiteral("k4"))});
+    EXPECT_EQ(column(QStringLiteral("SELECT n FROM t WHERE k = ?"), {db::Param::textValue(QStringLiteral("k4"))}),
+              QStringList{"42"});
+}
+
+QUENMOOR_ON_BOTH_ENGINES(StatementsTest);
+
+} // namespace
