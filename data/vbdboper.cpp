@@ -18,14 +18,22 @@ QString trimSpaces(const QString& s)
 
 bool isBlank(const QString& s) { return trimSpaces(s).isEmpty(); }
 
-// A statement whose first ten characters hold one of these words changes the
-// database and returns no rows.
-bool isCommand(const QString& firstTen)
+QStringView withoutLeadingSpaces(QStringView s)
+{
+    qsizetype b = 0;
+    while (b < s.size() && s[b] == QLatin1Char(' '))
+        ++b;
+    return s.sliced(b);
+}
+
+// A statement whose first ten characters hold one of these words, in any
+// letter case, changes the database and returns no rows.
+bool isCommand(QStringView firstTen)
 {
     static const char* const words[] = {"insert", "update", "delete", "into", "alter",
                                         "backup", "kill", "restore", "drop", "create"};
     for (const char* w : words) {
-        if (firstTen.contains(QLatin1String(w)))
+        if (firstTen.contains(QLatin1String(w), Qt::CaseInsensitive))
             return true;
     }
     return false;
@@ -33,9 +41,11 @@ bool isCommand(const QString& firstTen)
 
 // The source a row-returning statement opens: the statement itself, or for a
 // bare table or view name every column of it.
-QString rowSource(const QString& s, const QString& lowered)
+QString rowSource(const QString& s)
 {
-    return trimSpaces(lowered).startsWith(QLatin1String("select")) ? s : QStringLiteral("select * from ") + s;
+    return withoutLeadingSpaces(s).startsWith(QLatin1String("select"), Qt::CaseInsensitive)
+               ? s
+               : QStringLiteral("select * from ") + s;
 }
 
 } // namespace
@@ -139,9 +149,8 @@ bool VBDbOper::QueryRows(const QString& s, db::Recordset* myRs, bool Prompt, con
 {
     if (!OpenDataBase(QString(), Prompt, false))
         return false;
-    const QString lowered = s.toLower();
     try {
-        if (isCommand(trimSpaces(lowered).left(10))) {
+        if (isCommand(withoutLeadingSpaces(s).left(10))) {
             m_connection.execute(s, Params);
             return true;
         }
@@ -149,7 +158,7 @@ bool VBDbOper::QueryRows(const QString& s, db::Recordset* myRs, bool Prompt, con
         db::Recordset fresh;
         if (myRs)
             *myRs = fresh;
-        fresh.open(m_connection, rowSource(s, lowered), Params, binaryValues);
+        fresh.open(m_connection, rowSource(s), Params, binaryValues);
         return true;
     } catch (const db::Error& e) {
         m_lastError = e.description();
@@ -163,15 +172,14 @@ std::optional<db::Recordset> VBDbOper::QueryR(const QString& s, bool Prompt, con
 {
     if (!OpenDataBase(QString(), Prompt, false))
         return std::nullopt;
-    const QString lowered = s.toLower();
     try {
         // Unlike Query, leading spaces count towards the ten characters here.
-        if (isCommand(lowered.left(10))) {
+        if (isCommand(QStringView(s).left(10))) {
             m_connection.execute(s, Params);
             return std::nullopt;
         }
         db::Recordset rs;
-        rs.open(m_connection, rowSource(s, lowered), Params);
+        rs.open(m_connection, rowSource(s), Params);
         return rs;
     } catch (const db::Error& e) {
         m_lastError = e.description();
