@@ -146,6 +146,7 @@ Error ConnectionPrivate::statementTimedOut(const Error& e) const
 void ConnectionPrivate::schemaMayHaveChanged() noexcept
 {
     ++schemaGeneration;
+    schemaChangedInTransaction = inTransaction;
     primaryKeys.clear();
     // Released at once: no statement on a table about to change stays
     // prepared while it changes.

@@ -47,6 +47,10 @@ struct ConnectionPrivate {
     // generation moves on.
     QHash<QString, QStringList> primaryKeys;
     bool inTransaction = false;
+    // A statement that may change a schema ran in the open transaction (or
+    // the schemas were forgotten meanwhile): its end, a rollback undoing that
+    // change included, moves the schema generation on once more.
+    bool schemaChangedInTransaction = false;
     // The link the open transaction began on is gone: the rest of the
     // transaction must not run, one statement at a time, on a new one.
     bool transactionLost = false;

@@ -130,9 +130,9 @@ public:
     // What callers learnt of the tables (their columns, their keys) holds
     // while this number stays the same. It grows at every open (a reconnect
     // may reach a changed database), after every statement that could change
-    // a schema (one holding CREATE, ALTER, DROP or RENAME as a word), at the
-    // end of every transaction (a rolled-back one may undo such a statement)
-    // and at forgetSchemas(). Changes made through other connections are not
+    // a schema (one holding CREATE, ALTER, DROP or RENAME as a word), again
+    // at the end of a transaction in which such a statement ran (a rollback
+    // may undo it) and at forgetSchemas(). Changes made through other connections are not
     // seen: the caller that makes them calls forgetSchemas().
     quint64 schemaGeneration() const;
     void forgetSchemas() noexcept;

@@ -113,6 +113,12 @@ Error makeError(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QStr
     return Error(kind, lines.join(QLatin1Char('\n')), first.sqlState, first.nativeCode);
 }
 
+void setQueryTimeout(SQLHSTMT stmt, int seconds)
+{
+    if (seconds > 0)
+        SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(seconds)), 0);
+}
+
 void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what,
            const QString& secret, bool noDataOk)
 {

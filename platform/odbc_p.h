@@ -69,6 +69,10 @@ void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what,
 
 inline bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
+// The driver's own time-out of a statement, where it keeps one, in seconds
+// (0 sets none); the connection's deadline stands behind it.
+void setQueryTimeout(SQLHSTMT stmt, int seconds);
+
 // Names of the drivers and data sources the driver manager knows.
 QStringList registeredDrivers();
 QStringList registeredDataSources();

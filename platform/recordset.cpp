@@ -345,6 +345,7 @@ void Recordset::update()
             SQLHSTMT raw = SQL_NULL_HSTMT;
             odbc::check(SQLAllocHandle(SQL_HANDLE_STMT, h, &raw), SQL_HANDLE_DBC, h, "Preparing a statement");
             odbc::Handle stmt(SQL_HANDLE_STMT, raw);
+            odbc::setQueryTimeout(raw, conn.d->queryTimeout);
             QByteArray t = table.toUtf8();
             odbc::check(SQLPrimaryKeysA(raw, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(t.data()), SQLSMALLINT(t.size())),
                         SQL_HANDLE_STMT, raw, "Reading the table's primary key");

@@ -506,10 +506,8 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
         SQLHSTMT h = SQL_NULL_HSTMT;
         check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h), SQL_HANDLE_DBC, dbc, "Preparing a statement");
         fresh.stmt = Handle(SQL_HANDLE_STMT, h);
-        // The driver's own time-out, where it keeps one; the connection's
-        // deadline stands behind it.
-        if (queryTimeout > 0)
-            SQLSetStmtAttr(h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(queryTimeout)), 0);
+        // The connection's deadline stands behind the driver's time-out.
+        setQueryTimeout(h, queryTimeout);
     };
     if (!kept)
         newHandle();
@@ -611,8 +609,7 @@ bool anyRow(SQLHDBC dbc, const QString& sql, const Params& params, int queryTime
     SQLHSTMT raw = SQL_NULL_HSTMT;
     check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &raw), SQL_HANDLE_DBC, dbc, "Preparing a statement");
     Handle stmt(SQL_HANDLE_STMT, raw);
-    if (queryTimeout > 0)
-        SQLSetStmtAttr(raw, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(queryTimeout)), 0);
+    setQueryTimeout(raw, queryTimeout);
 
     std::vector<Bound> bound(size_t(params.size()));
     for (qsizetype i = 0; i < params.size(); ++i)

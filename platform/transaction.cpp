@@ -27,6 +27,16 @@ bool sameSession(const ConnectionPrivate& d)
     return mode == SQL_AUTOCOMMIT_OFF;
 }
 
+// What was learnt of the tables during a transaction that changed none of
+// them holds after it, whether it is committed or rolled back.
+void endOfTransaction(ConnectionPrivate& d) noexcept
+{
+    if (d.schemaChangedInTransaction)
+        d.schemaMayHaveChanged();
+    d.schemaChangedInTransaction = false;
+    d.transactionLost = false;
+}
+
 Error lostTransaction()
 {
     return Error(Error::Kind::ConnectionLost,
@@ -44,6 +54,7 @@ void Connection::beginTransaction()
         throw Error(Error::Kind::Usage, QStringLiteral("The connection is not open."), QStringLiteral("08003"));
     setAutocommit(d->dbc.get(), false);
     d->inTransaction = true;
+    d->schemaChangedInTransaction = false;
     d->transactionLost = false;
 }
 
@@ -53,8 +64,7 @@ void Connection::commit()
         throw Error(Error::Kind::Usage, QStringLiteral("No transaction is open on this connection."));
     d->inTransaction = false;
     // A failed commit rolls back whatever schema change the transaction made.
-    d->schemaMayHaveChanged();
-    d->transactionLost = false;
+    endOfTransaction(*d);
     if (!sameSession(*d))
         throw lostTransaction();
     SQLHDBC h = d->dbc.get();
@@ -74,8 +84,7 @@ void Connection::rollback() noexcept
     if (!d->inTransaction)
         return;
     d->inTransaction = false;
-    d->schemaMayHaveChanged();
-    d->transactionLost = false;
+    endOfTransaction(*d);
     if (!sameSession(*d))
         return;
     SQLHDBC h = d->dbc.get();

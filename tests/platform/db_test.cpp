@@ -387,6 +387,41 @@ TEST_P(LayerTest, SchemaGenerationMovesOnForStatementsThatMayChangeASchema)
     EXPECT_NE(conn.schemaGeneration(), before);
 }
 
+// A transaction moves the generation on at its end only when a statement that
+// may change a schema ran in it: a rollback may undo that change, but a
+// transaction of plain statements leaves every table as it was.
+TEST_P(LayerTest, TransactionEndMovesTheSchemaGenerationOnlyAfterASchemaChange)
+{
+    const QString t = q(QStringLiteral("事务表"));
+    conn.execute(QStringLiteral("CREATE TABLE %1 (k INTEGER NOT NULL PRIMARY KEY, v INTEGER NULL)").arg(t));
+    struct Case {
+        const char* name;
+        QString sql;
+        bool commit;
+        bool movesAtTheEnd;
+    };
+    const std::vector<Case> cases = {
+        {"insert, committed", QStringLiteral("INSERT INTO %1 VALUES (1, 1)").arg(t), true, false},
+        {"update, rolled back", QStringLiteral("UPDATE %1 SET v = 2").arg(t), false, false},
+        {"alter, committed", QStringLiteral("ALTER TABLE %1 ADD %2 INTEGER NULL").arg(t, q(QStringLiteral("甲"))), true, true},
+        {"alter, rolled back", QStringLiteral("ALTER TABLE %1 ADD %2 INTEGER NULL").arg(t, q(QStringLiteral("乙"))), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.beginTransaction();
+        conn.execute(c.sql);
+        const quint64 inside = conn.schemaGeneration();
+        if (c.commit)
+            conn.commit();
+        else
+            conn.rollback();
+        EXPECT_EQ(conn.schemaGeneration() != inside, c.movesAtTheEnd);
+    }
+    // After the rolled-back ALTER the table has no column 乙 again.
+    db::Recordset rs = select(QStringLiteral("select * from %1").arg(t));
+    EXPECT_FALSE(rs.hasField(QStringLiteral("乙")));
+}
+
 // The table's key is read from the catalogue at the first update and kept:
 // later updates send the UPDATE alone. A table whose key changed by a
 // statement on the connection is read again.
