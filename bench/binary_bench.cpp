@@ -113,7 +113,7 @@ const Target& target(int engine)
     static bool made = false;
     if (!made) {
         made = true;
-        sqlite.odbc = QStringLiteral("Driver=SQLite3;Database=%1;").arg(tempDir().filePath(QStringLiteral("bench.db")));
+        sqlite.odbc = QStringLiteral("Driver=SQLite3;StepAPI=1;Database=%1;").arg(tempDir().filePath(QStringLiteral("bench.db")));
         sqlite.available = true;
         prepare(sqlite.odbc);
         // A schema of its own, so that the system's tables are fresh; dropped

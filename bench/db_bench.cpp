@@ -75,7 +75,7 @@ const Target* sqlite()
 {
     static const Target t = [] {
         const QString file = tempDir().filePath(QStringLiteral("bench.db"));
-        Target x{QStringLiteral("Driver=SQLite3;Database=%1;").arg(file), QStringLiteral("QSQLITE"), file};
+        Target x{QStringLiteral("Driver=SQLite3;StepAPI=1;Database=%1;").arg(file), QStringLiteral("QSQLITE"), file};
         fill(x.odbc, false);
         return x;
     }();

@@ -198,7 +198,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     std::vector<std::pair<QString, QString>> engines = {
-        {QStringLiteral("SQLite"), QStringLiteral("Driver=SQLite3;Database=%1;").arg(dir.filePath(QStringLiteral("mem.db")))}};
+        {QStringLiteral("SQLite"), QStringLiteral("Driver=SQLite3;StepAPI=1;Database=%1;").arg(dir.filePath(QStringLiteral("mem.db")))}};
     if (!qEnvironmentVariable("QUENMOOR_TEST_PG").isEmpty())
         engines.emplace_back(QStringLiteral("PostgreSQL"), qEnvironmentVariable("QUENMOOR_TEST_PG"));
     for (const auto& [name, odbc] : engines) {

@@ -422,7 +422,7 @@ int main(int argc, char** argv)
 
     Target lite;
     lite.engine = "SQLite";
-    lite.odbc = QStringLiteral("Driver=SQLite3;Database=%1;").arg(tempDir().filePath(QStringLiteral("bench.db")));
+    lite.odbc = QStringLiteral("Driver=SQLite3;StepAPI=1;Database=%1;").arg(tempDir().filePath(QStringLiteral("bench.db")));
     prepare(lite);
     targets().push_back(lite);
     const ScratchSchema scratch;

@@ -435,7 +435,7 @@ int main(int argc, char** argv)
     }
 
     Target lite;
-    lite.odbc = QStringLiteral("Driver=SQLite3;Database=%1;").arg(tempDir().filePath(QStringLiteral("bench.db")));
+    lite.odbc = QStringLiteral("Driver=SQLite3;StepAPI=1;Database=%1;").arg(tempDir().filePath(QStringLiteral("bench.db")));
     prepareDatabase(lite);
     targets().push_back(lite);
 

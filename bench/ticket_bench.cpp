@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     VBDbOper db;
     QString error;
-    if (!db.OpenDataBase(QStringLiteral("Driver=SQLite3;Database=%1;").arg(folder.filePath(QStringLiteral("bench.db"))),
+    if (!db.OpenDataBase(QStringLiteral("Driver=SQLite3;StepAPI=1;Database=%1;").arg(folder.filePath(QStringLiteral("bench.db"))),
                          false)
         || !schema::create(db, true, &error)
         || !db.Query(QStringLiteral("insert into \"考生\" (\"身份证号码\", \"登录密码\", \"姓名\", \"性别\", \"民族\", "

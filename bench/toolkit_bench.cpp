@@ -71,7 +71,7 @@ void fill(const QString& odbc, bool pg)
 const QString* sqlite()
 {
     static const QString s = [] {
-        const QString x = QStringLiteral("Driver=SQLite3;Database=%1;").arg(tempDir().filePath(QStringLiteral("bench.db")));
+        const QString x = QStringLiteral("Driver=SQLite3;StepAPI=1;Database=%1;").arg(tempDir().filePath(QStringLiteral("bench.db")));
         fill(x, false);
         return x;
     }();

@@ -333,6 +333,10 @@ OdbcTarget sqlServer(const QHash<QString, QString>& a, const DriverCatalog& cata
             // A database file that is gone must make the open fail, not be
             // made anew and empty.
             set(t.dataSource, QStringLiteral("NoCreat"), QStringLiteral("1"));
+            // Rows are read from SQLite as they are fetched, instead of the
+            // driver first copying the whole result.
+            if (!has(t.dataSource, QStringLiteral("StepAPI")))
+                set(t.dataSource, QStringLiteral("StepAPI"), QStringLiteral("1"));
             t.sqliteFile = get(t.dataSource, QStringLiteral("Database"));
         } else if (driver.contains(QLatin1String("TDS"), Qt::CaseInsensitive) && !has(t.dataSource, QStringLiteral("TDS_Version"))) {
             set(t.dataSource, QStringLiteral("TDS_Version"), QLatin1String(kTdsVersion));
@@ -399,6 +403,14 @@ OdbcTarget translateConnectionString(const QString& connectionString, const Driv
     if (!a.contains(QStringLiteral("provider"))) {
         OdbcTarget t;
         t.odbcString = connectionString;
+        // SQLite's driver reads rows as they are fetched unless told
+        // otherwise, as with a data source (above).
+        if (a.value(QStringLiteral("driver")).contains(QLatin1String("sqlite"), Qt::CaseInsensitive)
+            && !a.contains(QStringLiteral("stepapi"))) {
+            if (!t.odbcString.trimmed().endsWith(QLatin1Char(';')))
+                t.odbcString += QLatin1Char(';');
+            t.odbcString += QStringLiteral("StepAPI=1;");
+        }
         QString pwd = a.value(QStringLiteral("pwd"), a.value(QStringLiteral("password")));
         if (pwd.startsWith(QLatin1Char('{')) && pwd.endsWith(QLatin1Char('}')))
             pwd = pwd.mid(1, pwd.size() - 2).replace(QLatin1String("}}"), QLatin1String("}"));

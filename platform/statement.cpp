@@ -578,7 +578,23 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
                     : fetchBlocks(raw, out, out.rowsAffected);
                 if (blocks == Blocks::DidNotFit) {
                     // Only a query comes here: reading it again changes nothing.
+                    // It runs on a new statement: closed half-read, a prepared
+                    // statement of SQLite's driver reading row by row
+                    // (StepAPI) would go on where it stopped.
                     SQLFreeStmt(raw, SQL_CLOSE);
+                    if (kept) {
+                        cache->drop(sql);
+                        kept = nullptr;
+                        st = &fresh;
+                    }
+                    newHandle();
+                    raw = st->stmt.get();
+                    bound.assign(size_t(params.size()), Bound());
+                    st->paramTypes.assign(size_t(params.size()), 0);
+                    for (qsizetype i = 0; i < params.size(); ++i)
+                        st->paramTypes[size_t(i)] = bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound[size_t(i)]);
+                    if (prepares)
+                        prepare();
                     execute();
                 }
                 if (blocks != Blocks::Done)

@@ -241,6 +241,28 @@ TEST(SourceOperations, SqlServerStringReadBackValueByValue)
     }
 }
 
+// SQLite's driver reads rows as they are fetched (StepAPI=1) rather than
+// copying every result first, unless the string chooses for itself; other
+// drivers' strings are left as they are.
+TEST(SourceOperations, SqliteReadsRowsAsFetchedUnlessTheStringChooses)
+{
+    struct Case {
+        const char* name;
+        QString given;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("Driver=SQLite3;Database=/tmp/a.db;"), QStringLiteral("Driver=SQLite3;Database=/tmp/a.db;StepAPI=1;")},
+        {"no closing semicolon", QStringLiteral("Driver={SQLite3};Database=/tmp/a.db"), QStringLiteral("Driver={SQLite3};Database=/tmp/a.db;StepAPI=1;")},
+        {"chosen", QStringLiteral("Driver=SQLite3;Database=/tmp/a.db;stepapi=0"), QStringLiteral("Driver=SQLite3;Database=/tmp/a.db;stepapi=0")},
+        {"another driver", QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Database=sqlite"), QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Database=sqlite")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(db::odbc::translateConnectionString(c.given).odbcString, c.expected);
+    }
+}
+
 // Through a data source of the application's Model/odbc.ini, the SQL Server
 // operation opens the SQLite file the data source names.
 TEST(SourceOperations, SqlServerDataSourceFromTheApplicationFolder)
