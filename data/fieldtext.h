@@ -11,12 +11,10 @@
 
 namespace fieldtext {
 
-inline QString FieldToText(const db::Recordset& rs, const QString& name)
+// A field's value as text by the same rules: empty for null or unreadable.
+inline QString textOf(const db::Field& field)
 {
     try {
-        if (rs.state() != 1 || !rs.hasField(name))
-            return {};
-        const db::Field field = rs.field(name);
         if (field.isNull())
             return {};
         const QVariant v = field.value();
@@ -25,6 +23,17 @@ inline QString FieldToText(const db::Recordset& rs, const QString& name)
         if (v.typeId() == QMetaType::Bool)
             return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         return v.toString();
+    } catch (...) {
+        return {};
+    }
+}
+
+inline QString FieldToText(const db::Recordset& rs, const QString& name)
+{
+    try {
+        if (rs.state() != 1 || !rs.hasField(name))
+            return {};
+        return textOf(rs.field(name));
     } catch (...) {
         return {};
     }

@@ -1,5 +1,7 @@
 #include "tools/office.h"
 
+#include "data/fieldtext.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -119,25 +121,12 @@ int runGuarded(const QString& command, const std::function<int()>& body)
 
 QString text(const db::Field& field)
 {
-    try {
-        if (field.isNull())
-            return {};
-        const QVariant v = field.value();
-        if (!v.isValid() || v.isNull())
-            return {};
-        if (v.typeId() == QMetaType::Bool)
-            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        return v.toString();
-    } catch (const db::Error&) {
-        return {};
-    }
+    return fieldtext::textOf(field);
 }
 
 QString text(const db::Recordset& rs, const QString& name)
 {
-    if (!rs.hasField(name))
-        return {};
-    return text(rs.field(name));
+    return fieldtext::FieldToText(rs, name);
 }
 
 Review reviewOf(const QString& reviewed, const QString& accepted)
