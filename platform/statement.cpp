@@ -525,18 +525,26 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
         std::vector<SQLSMALLINT> types(size_t(params.size()));
         for (qsizetype i = 0; i < params.size(); ++i)
             types[size_t(i)] = bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound[size_t(i)]);
+        // Gives the kept statement up, if there is one, for a new statement
+        // with the parameters bound to it.
+        auto startAfresh = [&] {
+            if (kept) {
+                cache->drop(sql);
+                kept = nullptr;
+                st = &fresh;
+            }
+            newHandle();
+            raw = st->stmt.get();
+            bound.assign(size_t(params.size()), Bound());
+            st->paramTypes.assign(size_t(params.size()), 0);
+            for (qsizetype i = 0; i < params.size(); ++i)
+                st->paramTypes[size_t(i)] = bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound[size_t(i)]);
+        };
         if (kept && prepares && kept->paramTypes != types) {
             // Parameters of other types than it was prepared with: a new
             // statement is prepared for them, as a driver may have fixed the
             // types at the prepare.
-            cache->drop(sql);
-            kept = nullptr;
-            st = &fresh;
-            newHandle();
-            raw = st->stmt.get();
-            bound.assign(size_t(params.size()), Bound());
-            for (qsizetype i = 0; i < params.size(); ++i)
-                bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound[size_t(i)]);
+            startAfresh();
         }
         if (prepares && !kept) {
             prepare();
@@ -582,17 +590,7 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
                     // statement of SQLite's driver reading row by row
                     // (StepAPI) would go on where it stopped.
                     SQLFreeStmt(raw, SQL_CLOSE);
-                    if (kept) {
-                        cache->drop(sql);
-                        kept = nullptr;
-                        st = &fresh;
-                    }
-                    newHandle();
-                    raw = st->stmt.get();
-                    bound.assign(size_t(params.size()), Bound());
-                    st->paramTypes.assign(size_t(params.size()), 0);
-                    for (qsizetype i = 0; i < params.size(); ++i)
-                        st->paramTypes[size_t(i)] = bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound[size_t(i)]);
+                    startAfresh();
                     if (prepares)
                         prepare();
                     execute();
