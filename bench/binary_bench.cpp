@@ -21,7 +21,7 @@
 //
 //   build/release/bench/binary_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "bench/rawodbc.h"
-#include "bench/scratchschema.h"
+#include "bench/scratch.h"
 #include "data/schema.h"
 #include "data/vbdboper.h"
 #include "platform/pictures.h"
@@ -55,12 +55,6 @@ const QString kRaw = QStringLiteral("150102198502021235");
 const QString kPhoto = QStringLiteral("照片");
 constexpr int kSide = 836;                 // 836 x 836 x 3 bytes: a 2 MB bitmap
 constexpr qint64 kLargeFile = 20LL << 20;  // the file of the memory rows
-
-QTemporaryDir& tempDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 QImage photo()
 {

@@ -15,6 +15,7 @@
 #include "bench/benchargs.h"
 #include "bench/benchrows.h"
 #include "bench/rawodbc.h"
+#include "bench/scratch.h"
 #include "data/vbdboper.h"
 
 #include <benchmark/benchmark.h>
@@ -48,27 +49,12 @@ struct Target {
     QString qtDatabase;  // what Qt's driver opens
 };
 
-QTemporaryDir& tempDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void fill(const QString& odbc, bool pg)
+void fill(const QString& odbc, bool pg, const QString& table, qint64 rows)
 {
     VBDbOper db;
     if (!db.OpenDataBase(odbc, true))
         std::abort();
-    db.Query(QStringLiteral("drop table if exists bench_rows"));
-    db.Query(QStringLiteral("create table bench_rows (id varchar(20) primary key, name varchar(50), n integer, note varchar(200))"));
-    (void)pg;
-    db.Connection().execute(QStringLiteral("begin")); // keep the fill quick
-    for (int i = 0; i < kRows; ++i) {
-        db.Query(QStringLiteral("insert into bench_rows values (?, ?, ?, ?)"), nullptr, true,
-                 {db::Param::textValue(keyOf(i)), db::Param::textValue(nameOf(i)),
-                  db::Param::numberValue(QString::number(i)), db::Param::textValue(noteOf(i))});
-    }
-    db.Connection().execute(QStringLiteral("commit"));
+    benchrows::fillTable(db, pg, table, rows);
 }
 
 const Target* sqlite()
@@ -76,7 +62,7 @@ const Target* sqlite()
     static const Target t = [] {
         const QString file = tempDir().filePath(QStringLiteral("bench.db"));
         Target x{QStringLiteral("Driver=SQLite3;StepAPI=1;Database=%1;").arg(file), QStringLiteral("QSQLITE"), file};
-        fill(x.odbc, false);
+        fill(x.odbc, false, QStringLiteral("bench_rows"), kRows);
         return x;
     }();
     return &t;
@@ -89,7 +75,7 @@ const Target* postgres()
         if (base.isEmpty())
             return nullptr;
         static Target x{base, QStringLiteral("QODBC"), base};
-        fill(x.odbc, true);
+        fill(x.odbc, true, QStringLiteral("bench_rows"), kRows);
         return &x;
     }();
     return t;
@@ -103,10 +89,7 @@ const Target* target(int engine, qint64 rows = kRows)
     if (t && rows == kMillion) {
         static bool filled[2] = {false, false};
         if (!filled[engine]) {
-            VBDbOper db;
-            if (!db.OpenDataBase(t->odbc, true))
-                std::abort();
-            benchrows::fillTable(db, engine == 1, QStringLiteral("bench_big"), kMillion);
+            fill(t->odbc, engine == 1, QStringLiteral("bench_big"), kMillion);
             filled[engine] = true;
         }
     }
@@ -221,7 +204,9 @@ void readRows(SQLHSTMT st, std::vector<QString>& values)
     }
 }
 
-void BM_RawOdbc_AllRows(benchmark::State& state)
+// Runs the query of all rows with raw ODBC, read by readRows or
+// readRowsInBlocks, and checks what it read.
+void rawAllRows(benchmark::State& state, void (*read)(SQLHSTMT, std::vector<QString>&))
 {
     const Target* t = target(int(state.range(0)), state.range(1));
     if (!t)
@@ -235,13 +220,15 @@ void BM_RawOdbc_AllRows(benchmark::State& state)
         RAW(SQLExecDirectA(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS), SQL_HANDLE_STMT, st);
         std::vector<QString> values;
         values.reserve(size_t(rows) * 4);
-        readRows(st, values);
+        read(st, values);
         SQLFreeHandle(SQL_HANDLE_STMT, st);
         if (!allRead(state, values, rows))
             break;
         benchmark::DoNotOptimize(values);
     }
 }
+
+void BM_RawOdbc_AllRows(benchmark::State& state) { rawAllRows(state, readRows); }
 
 // Raw ODBC as it reads a result best: each column bound once to an array of
 // 32 text buffers, rows fetched a block of 32 at a time.
@@ -290,27 +277,7 @@ void readRowsInBlocks(SQLHSTMT st, std::vector<QString>& values)
     }
 }
 
-void BM_RawOdbcBlocks_AllRows(benchmark::State& state)
-{
-    const Target* t = target(int(state.range(0)), state.range(1));
-    if (!t)
-        return state.SkipWithError("QUENMOOR_TEST_PG not set");
-    const qint64 rows = state.range(1);
-    QByteArray sql = selectAll(rows).toUtf8();
-    RawConnection raw(t->odbc);
-    for (auto _ : state) {
-        SQLHSTMT st;
-        RAW(SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc, &st), SQL_HANDLE_DBC, raw.dbc);
-        RAW(SQLExecDirectA(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS), SQL_HANDLE_STMT, st);
-        std::vector<QString> values;
-        values.reserve(size_t(rows) * 4);
-        readRowsInBlocks(st, values);
-        SQLFreeHandle(SQL_HANDLE_STMT, st);
-        if (!allRead(state, values, rows))
-            break;
-        benchmark::DoNotOptimize(values);
-    }
-}
+void BM_RawOdbcBlocks_AllRows(benchmark::State& state) { rawAllRows(state, readRowsInBlocks); }
 
 void BM_RawOdbc_KeyedRow(benchmark::State& state)
 {

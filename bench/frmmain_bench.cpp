@@ -16,7 +16,7 @@
 //
 //   build/release/bench/frmmain_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
 #include "bench/benchargs.h"
-#include "bench/scratchschema.h"
+#include "bench/scratch.h"
 #include "app/examparams.h"
 #include "app/frmmain.h"
 #include "app/lookandfeel.h"
@@ -142,12 +142,6 @@ std::vector<Target>& targets()
 {
     static std::vector<Target> list;
     return list;
-}
-
-QTemporaryDir& tempDir()
-{
-    static QTemporaryDir dir;
-    return dir;
 }
 
 [[noreturn]] void die(const char* what)

@@ -12,7 +12,7 @@
 //   build/release/bench/statements_bench [--benchmark_filter=...]
 #include "bench/benchargs.h"
 #include "bench/rawodbc.h"
-#include "bench/scratchschema.h"
+#include "bench/scratch.h"
 #include "data/schema.h"
 #include "data/vbdboper.h"
 
@@ -130,12 +130,6 @@ void prepareDatabase(const Target& t)
         if (!oper.EditInsert(kTable, {kId, QStringLiteral("登录密码")}, {id, QStringLiteral("pw")}, nullptr, true))
             std::exit(1);
     }
-}
-
-QTemporaryDir& tempDir()
-{
-    static QTemporaryDir dir;
-    return dir;
 }
 
 std::vector<Target>& targets()

@@ -12,6 +12,7 @@
 //
 //   build/release/bench/toolkit_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
 #include "bench/benchargs.h"
+#include "bench/scratch.h"
 #include "data/vbdboper.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/grids.h"
@@ -38,12 +39,6 @@ const char* const kValuesQuery = "select distinct v from bench_toolkit_values";
 const char* const kGridQuery = "select * from bench_toolkit_grid order by id";
 
 QString valueOf(int i) { return QStringLiteral("值%1").arg(i, 5, 10, QLatin1Char('0')); }
-
-QTemporaryDir& tempDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 void fill(const QString& odbc, bool pg)
 {

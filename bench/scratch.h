@@ -1,14 +1,24 @@
 #pragma once
-// A schema of its own on the PostgreSQL server that QUENMOOR_TEST_PG names,
-// for one benchmark run: the system's tables made there are fresh, and the
-// schema goes, with everything in it, when the object is destroyed.
+// Scratch space of one benchmark run: a folder for its SQLite files and
+// pictures, and a schema of its own on the PostgreSQL server.
 
 #include "platform/db.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QString>
+#include <QTemporaryDir>
 
+// The run's folder, removed when the program ends.
+inline QTemporaryDir& tempDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A schema of its own on the PostgreSQL server that QUENMOOR_TEST_PG names:
+// the system's tables made there are fresh, and the schema goes, with
+// everything in it, when the object is destroyed.
 class ScratchSchema {
 public:
     // Without QUENMOOR_TEST_PG nothing is made and odbc() is empty. throws db::Error
