@@ -189,6 +189,23 @@ double percentile(std::vector<qint64>& v, double p)
     return double(v[i]);
 }
 
+// Adds a step's throughput and latency figures, from the latencies and
+// failures gathered in the round, to the round's totals.
+void addStepFigures(RoundResult& result, int step, double seconds)
+{
+    std::vector<qint64> all = result.latencies[size_t(step)];
+    load::StepFigures fig;
+    fig.name = kStepNames[step];
+    fig.failed = result.failed[size_t(step)];
+    fig.count = qint64(all.size());
+    fig.perSecond = double(fig.count) / seconds;
+    fig.p50ms = percentile(all, 0.50) / 1000.0;
+    fig.p99ms = percentile(all, 0.99) / 1000.0;
+    result.totalPerSecond += fig.perSecond;
+    result.errors += fig.failed;
+    result.steps << fig;
+}
+
 // ---- setup ----
 
 bool execOwner(VBDbOper& db, const QString& sql, const db::Params& params = {})
@@ -465,17 +482,7 @@ RoundResult runRound(Shared& shared, int round, std::atomic<qint64>& registratio
     for (int s = 0; s < 5; ++s) {
         if (weights[size_t(s)] == 0)
             continue;
-        std::vector<qint64> all = result.latencies[size_t(s)];
-        load::StepFigures fig;
-        fig.name = kStepNames[s];
-        fig.failed = result.failed[size_t(s)];
-        fig.count = qint64(all.size());
-        fig.perSecond = double(fig.count) / o.seconds;
-        fig.p50ms = percentile(all, 0.50) / 1000.0;
-        fig.p99ms = percentile(all, 0.99) / 1000.0;
-        result.totalPerSecond += fig.perSecond;
-        result.errors += fig.failed;
-        result.steps << fig;
+        addStepFigures(result, s, o.seconds);
     }
     if (restartIssued >= 0) {
         // Back when a quarter second does at least half of what the quarter
@@ -797,17 +804,7 @@ RoundResult spreadRound(const Options& o, Shared& shared, int round, const QStri
             used = used || (m.name == kStepNames[step] && m.weight > 0);
         if (!used)
             continue;
-        std::vector<qint64> all = result.latencies[size_t(step)];
-        load::StepFigures fig;
-        fig.name = kStepNames[step];
-        fig.failed = result.failed[size_t(step)];
-        fig.count = qint64(all.size());
-        fig.perSecond = double(fig.count) / o.seconds;
-        fig.p50ms = percentile(all, 0.50) / 1000.0;
-        fig.p99ms = percentile(all, 0.99) / 1000.0;
-        result.totalPerSecond += fig.perSecond;
-        result.errors += fig.failed;
-        result.steps << fig;
+        addStepFigures(result, step, o.seconds);
     }
     return result;
 }
