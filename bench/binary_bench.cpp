@@ -196,7 +196,29 @@ struct Fixture {
     QString openQuery;
 };
 
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+// Milliseconds the work takes.
+template <typename Work>
+double timedMs(Work work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Runs both sides once, the first of them alternating from one iteration to
+// the next.
+template <typename Ours, typename Raw>
+void bothSides(qint64 iteration, Ours ours, Raw raw)
+{
+    if (iteration % 2 == 0) {
+        ours();
+        raw();
+    } else {
+        raw();
+        ours();
+    }
+}
 
 void report(benchmark::State& state, double ours, double raw)
 {
@@ -219,28 +241,18 @@ void BM_StorePhoto(benchmark::State& state)
     double ours = 0, raw = 0;
     qint64 i = 0;
     for (auto _ : state) {
-        auto runOurs = [&] {
-            QElapsedTimer timer;
-            timer.start();
-            QString name;
-            const bool ok = f.oper.SaveImage(f.saveQuery, kPhoto, name, &box, false, {db::Param::textValue(kOurs)});
-            ours += msSince(timer);
-            if (!ok)
-                state.SkipWithError("SaveImage failed");
-        };
-        auto runRaw = [&] {
-            QElapsedTimer timer;
-            timer.start();
-            rawStore(f.raw.dbc, bitmapOf(box.picture()), kRaw);
-            raw += msSince(timer);
-        };
-        if (i++ % 2 == 0) {
-            runOurs();
-            runRaw();
-        } else {
-            runRaw();
-            runOurs();
-        }
+        bool ok = true;
+        bothSides(
+            i++,
+            [&] {
+                QString name;
+                ours += timedMs([&] {
+                    ok = f.oper.SaveImage(f.saveQuery, kPhoto, name, &box, false, {db::Param::textValue(kOurs)});
+                });
+            },
+            [&] { raw += timedMs([&] { rawStore(f.raw.dbc, bitmapOf(box.picture()), kRaw); }); });
+        if (!ok)
+            return state.SkipWithError("SaveImage failed");
         state.SetIterationTime((ours + raw) / 1000.0 / double(i));
         if (f.storedBy(kOurs) != expected || f.storedBy(kRaw) != expected)
             return state.SkipWithError("a stored photo differs from the bitmap");
@@ -263,28 +275,18 @@ void BM_LoadPhoto(benchmark::State& state)
     qint64 i = 0;
     for (auto _ : state) {
         QImage rawPicture;
-        auto runOurs = [&] {
-            QElapsedTimer timer;
-            timer.start();
-            QString name;
-            const bool ok = f.oper.OpenImage(f.openQuery, kPhoto, name, &box, false, {db::Param::textValue(kOurs)});
-            ours += msSince(timer);
-            if (!ok)
-                state.SkipWithError("OpenImage failed");
-        };
-        auto runRaw = [&] {
-            QElapsedTimer timer;
-            timer.start();
-            rawPicture.loadFromData(rawLoad(f.raw.dbc, kRaw), "BMP");
-            raw += msSince(timer);
-        };
-        if (i++ % 2 == 0) {
-            runOurs();
-            runRaw();
-        } else {
-            runRaw();
-            runOurs();
-        }
+        bool ok = true;
+        bothSides(
+            i++,
+            [&] {
+                QString name;
+                ours += timedMs([&] {
+                    ok = f.oper.OpenImage(f.openQuery, kPhoto, name, &box, false, {db::Param::textValue(kOurs)});
+                });
+            },
+            [&] { raw += timedMs([&] { rawPicture.loadFromData(rawLoad(f.raw.dbc, kRaw), "BMP"); }); });
+        if (!ok)
+            return state.SkipWithError("OpenImage failed");
         state.SetIterationTime((ours + raw) / 1000.0 / double(i));
         if (box.picture().convertToFormat(QImage::Format_RGB32) != picture
             || rawPicture.convertToFormat(QImage::Format_RGB32) != picture)
