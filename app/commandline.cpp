@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <string_view>
 
 namespace commandline {
 
@@ -64,6 +65,20 @@ std::optional<int> answerHelpOrVersion(const QStringList& arguments)
         return 0;
     }
     return std::nullopt;
+}
+
+bool mayAskForHelpOrVersion(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i] ? argv[i] : "";
+        if (!a.starts_with('-'))
+            continue;
+        a.remove_prefix(a.starts_with("--") ? 2 : 1);
+        a = a.substr(0, a.find('='));
+        if (a == "h" || a == "help" || a == "v" || a == "version")
+            return true;
+    }
+    return false;
 }
 
 std::optional<int> refuseMalformed(const QStringList& arguments)

@@ -18,6 +18,12 @@ inline constexpr int kExitUsage = 1;
 // "-platform offscreen") still among them, and needs only a QCoreApplication.
 std::optional<int> answerHelpOrVersion(const QStringList& arguments);
 
+// Whether answerHelpOrVersion could answer this command line: false unless
+// some argument names -h, -v, --help or --version (with one dash or two,
+// with or without a value), so that most starts need no early
+// QCoreApplication to find out.
+bool mayAskForHelpOrVersion(int argc, const char* const* argv);
+
 // For a command line that is not understood (an unknown option, "--app-dir"
 // without a value, a stray argument): says why on standard error and gives
 // kExitUsage. Nothing when the run may go on. Works on the arguments left

@@ -117,8 +117,9 @@ void frmLogin::buildControls()
     Label1->setGeometry(twips::rect(120, 1800, 2805, kWindowHeight - 1800));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lookandfeel::fitFontToTexts(Label1, {kPromptEnterNumber, kPromptNewApplicant, kPromptFound, kPromptPassword,
-                                         kPromptMismatch, kPromptRegistrationFailed, kPromptNoDatabase});
+    lookandfeel::fitFontToTextsRemembered(Label1,
+                                          {kPromptEnterNumber, kPromptNewApplicant, kPromptFound, kPromptPassword,
+                                           kPromptMismatch, kPromptRegistrationFailed, kPromptNoDatabase});
     QPalette red = Label1->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label1->setPalette(red);

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
+#include <QRect>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -109,26 +110,38 @@ void lookandfeel::fixWhiteCentred(QWidget* window, int widthTwips, int heightTwi
     }
 }
 
-void lookandfeel::fitFontToTexts(QLabel* label, const QStringList& texts)
+double lookandfeel::fittingPointSize(QFont font, const QRect& room, int flags, const QStringList& texts)
 {
     constexpr double kSmallest = 6.0;
-    const QRect room = label->contentsRect();
-    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
-    const auto fits = [&](const QFont& font) {
-        const QFontMetrics metrics(font);
+    const auto fits = [&](const QFont& f) {
+        const QFontMetrics metrics(f);
         for (const QString& text : texts) {
             if (!room.contains(metrics.boundingRect(room, flags, text)))
                 return false;
         }
         return true;
     };
-    QFont font = label->font();
     double size = font.pointSizeF();
     if (size <= 0)
-        return; // a face sized in pixels is left as it is
+        return 0; // a face sized in pixels is left as it is
     while (size > kSmallest && !fits(font)) {
         size -= 0.5;
         font.setPointSizeF(size);
     }
+    return size;
+}
+
+int lookandfeel::textFlags(const QLabel* label)
+{
+    return int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+}
+
+void lookandfeel::fitFontToTexts(QLabel* label, const QStringList& texts)
+{
+    QFont font = label->font();
+    const double size = fittingPointSize(font, label->contentsRect(), textFlags(label), texts);
+    if (size <= 0)
+        return;
+    font.setPointSizeF(size);
     label->setFont(font);
 }

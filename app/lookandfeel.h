@@ -7,6 +7,8 @@
 #include <QStringList>
 
 class QApplication;
+class QFont;
+class QRect;
 class QLabel;
 class QWidget;
 
@@ -41,5 +43,20 @@ void fixWhiteCentred(QWidget* window, int widthTwips, int heightTwips);
 // wraps), so that no prompt it can show is cut off at this DPI. Never below
 // 6 points.
 void fitFontToTexts(QLabel* label, const QStringList& texts);
+
+// As fitFontToTexts, but the size found is remembered in the user's cache
+// folder, for this face, size, DPI, room and these texts. A later window that
+// finds it there takes it at once, without measuring a text, and checks it
+// once the label has been painted for the first time: should the fonts have
+// changed since, the label then gets the size that fits, which is remembered
+// instead. Measuring every prompt at two sizes is a fifth of building the
+// login window.
+void fitFontToTextsRemembered(QLabel* label, const QStringList& texts);
+
+// The size fitFontToTexts gives a label of this room and these text flags
+// whose font is font; 0 for a face sized in pixels.
+double fittingPointSize(QFont font, const QRect& room, int flags, const QStringList& texts);
+// The text flags a label lays its text out with.
+int textFlags(const QLabel* label);
 
 } // namespace lookandfeel

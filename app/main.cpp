@@ -66,7 +66,7 @@ int main(int argc, char** argv)
 {
     // Fontconfig gets ready while Qt starts; the login window waits for it.
     platform::FontWarmUp fonts;
-    {
+    if (commandline::mayAskForHelpOrVersion(argc, argv)) {
         // Answered before the QApplication exists, so that they need no
         // display and start nothing.
         const QCoreApplication early(argc, argv);

@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // The client in an application folder without a configuration file, on a
@@ -52,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     Args, ClientAnswersTest,
     ::testing::Values(AnswerCase{"Help", {"--help"}, kHelp}, AnswerCase{"ShortHelp", {"-h"}, kHelp},
                       AnswerCase{"Version", {"--version"}, kVersion}, AnswerCase{"ShortVersion", {"-v"}, kVersion},
+                      AnswerCase{"OneDashHelp", {"-help"}, kHelp},
+                      AnswerCase{"OneDashVersion", {"-version"}, kVersion},
                       AnswerCase{"HelpAfterTheFolder", {"--app-dir", "/nowhere", "--help"}, kHelp},
                       AnswerCase{"HelpAmongQtOptions", {"-platform", "offscreen", "--help"}, kHelp},
                       AnswerCase{"HelpDespiteAnUnknownOption", {"--bogus", "--help"}, kHelp}),
@@ -89,6 +94,47 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"FolderOptionWithEmptyValue", {"--app-dir="}, "--app-dir needs a folder"},
                       RefusalCase{"StrayArgument", {"demo"}, "unexpected argument 'demo'"}),
     [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
+
+// Most starts make no early parse for --help and --version; every command
+// line that the early parse answers is among those that make it.
+TEST(ClientCommandLineTest, OnlyAPossibleRequestForHelpOrVersionIsParsedEarly)
+{
+    struct Case {
+        QStringList args;
+        bool mayAsk;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"--app-dir", "/x"}, false},
+        {{"--app-dir=/x"}, false},
+        {{"--app-dir=-v"}, false},
+        {{"-platform", "offscreen"}, false},
+        {{"--hel"}, false},
+        {{"-vh"}, false},
+        {{"-"}, false},
+        {{"--help"}, true},
+        {{"-h"}, true},
+        {{"-help"}, true},
+        {{"--version"}, true},
+        {{"-v"}, true},
+        {{"-version"}, true},
+        {{"--bogus", "--help"}, true},
+        {{"--app-dir", "-v"}, true}, // the folder's value: the parse then answers nothing
+    };
+    for (const Case& c : cases) {
+        QList<QByteArray> bytes{QByteArrayLiteral("quenmoor")};
+        for (const QString& a : c.args)
+            bytes.append(a.toLocal8Bit());
+        std::vector<const char*> argv;
+        for (const QByteArray& b : bytes)
+            argv.push_back(b.constData());
+        const std::string line = c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(commandline::mayAskForHelpOrVersion(int(argv.size()), argv.data()), c.mayAsk) << line;
+        if (!c.mayAsk) {
+            EXPECT_FALSE(commandline::answerHelpOrVersion(QStringList{QStringLiteral("quenmoor")} + c.args)) << line;
+        }
+    }
+}
 
 // Qt's own options are taken by Qt and are no error of the client's: the run
 // goes on to the start-up, which stops at the missing configuration.

@@ -9,11 +9,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -194,5 +196,120 @@ INSTANTIATE_TEST_SUITE_P(
                               {QStringLiteral("短"), QStringLiteral("提示:两次输入的密码不同,请重新输入！")},
                               true}),
     [](const ::testing::TestParamInfo<FitCase>& row) { return std::string(row.param.name); });
+
+// The file where the fitted sizes are remembered, emptied; in Qt's test
+// folders, so that no run of the client sees what a test leaves there.
+QString freshFitsFile()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString path
+        = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/prompt-font-sizes");
+    QFile::remove(path);
+    return path;
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+// A window with a prompt label as low as the login window's, whose texts
+// take a smaller font than its own to show whole.
+struct PromptWindow {
+    QWidget window;
+    QLabel* label = new QLabel(&window);
+    const QStringList texts{QStringLiteral("提示:请输入有效密码！"), QStringLiteral("提示:已找到您的报名信息,请输入密码！")};
+
+    PromptWindow()
+    {
+        window.resize(207, 53);
+        label->setGeometry(10, 10, 187, 33);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setText(texts.constFirst());
+    }
+    double measured() const
+    {
+        QLabel probe;
+        probe.setGeometry(label->geometry());
+        probe.setWordWrap(true);
+        probe.setAlignment(label->alignment());
+        lookandfeel::fitFontToTexts(&probe, texts);
+        return probe.font().pointSizeF();
+    }
+};
+
+TEST(RememberedFitTest, TheSizeIsMeasuredOnceAndTakenFromTheFileAfterwards)
+{
+    lookandfeel::apply(app());
+    const QString file = freshFitsFile();
+    PromptWindow first;
+    const double fitted = first.measured();
+    ASSERT_LT(fitted, first.label->font().pointSizeF()) << "the texts must need a smaller font";
+    lookandfeel::fitFontToTextsRemembered(first.label, first.texts);
+    EXPECT_EQ(first.label->font().pointSizeF(), fitted);
+    const QByteArray remembered = contentOf(file);
+    ASSERT_TRUE(remembered.endsWith('\t' + QByteArray::number(fitted) + '\n')) << remembered.toStdString();
+
+    // A size the file holds is taken as it stands, without measuring...
+    QByteArray smaller = remembered;
+    smaller.replace('\t' + QByteArray::number(fitted), QByteArrayLiteral("\t6.5"));
+    writeFile(file, smaller);
+    PromptWindow second;
+    lookandfeel::fitFontToTextsRemembered(second.label, second.texts);
+    EXPECT_EQ(second.label->font().pointSizeF(), 6.5);
+    // ...and checked once the label has been painted: one that no longer
+    // agrees with the fonts is put right, in the label and in the file.
+    second.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second.window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.label->font().pointSizeF() == fitted; }));
+    EXPECT_EQ(contentOf(file), remembered);
+    for (const QString& text : second.texts) {
+        second.label->setText(text);
+        EXPECT_TRUE(apptest::textWhollyVisible(second.label, &second.window));
+    }
+
+    // Other texts are another fit.
+    PromptWindow third;
+    third.label->setText(QStringLiteral("短"));
+    lookandfeel::fitFontToTextsRemembered(third.label, {QStringLiteral("短")});
+    EXPECT_EQ(third.label->font().pointSizeF(), PromptWindow().label->font().pointSizeF());
+    EXPECT_EQ(contentOf(file).count('\n'), 2);
+}
+
+TEST(RememberedFitTest, AFileThatIsNotOneOfOursIsMeasuredOver)
+{
+    lookandfeel::apply(app());
+    const QString file = freshFitsFile();
+    PromptWindow probe;
+    const double fitted = probe.measured();
+    lookandfeel::fitFontToTextsRemembered(probe.label, probe.texts);
+    const QByteArray ours = contentOf(file);
+    const QByteArray key = ours.left(ours.indexOf('\t'));
+    // Lines that are no fit of ours, and one whose size could not be one.
+    const QByteArray foreign[] = {
+        QByteArrayLiteral("not a cache\n\t\t\n"),
+        key + QByteArrayLiteral("\t99\n"),
+        key + QByteArrayLiteral("\t2\n"),
+        key + QByteArrayLiteral("\tnan\n"),
+        key + QByteArrayLiteral(" 6.5\n"),
+    };
+    for (const QByteArray& content : foreign) {
+        writeFile(file, content);
+        PromptWindow w;
+        lookandfeel::fitFontToTextsRemembered(w.label, w.texts);
+        EXPECT_EQ(w.label->font().pointSizeF(), fitted) << content.toStdString();
+        EXPECT_TRUE(contentOf(file).startsWith(key + '\t' + QByteArray::number(fitted) + '\n'))
+            << content.toStdString();
+    }
+}
 
 } // namespace
