@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -133,6 +135,29 @@ TEST(ClientCommandLineTest, OnlyAPossibleRequestForHelpOrVersionIsParsedEarly)
         if (!c.mayAsk) {
             EXPECT_FALSE(commandline::answerHelpOrVersion(QStringList{QStringLiteral("quenmoor")} + c.args)) << line;
         }
+    }
+}
+
+// A folder holding files named as the libraries the programs link, none of
+// them a library: a program that looked for its libraries in the folder it
+// was started from would fail to start there.
+TEST(ProgramsTest, TakeNoLibraryFromTheFolderTheyAreStartedIn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"libc.so.6", "libodbc.so.2", "libodbcinst.so.2", "libsodium.so.23", "libQt6Core.so.6",
+                             "libQt6Gui.so.6", "libQt6Widgets.so.6", "libfontconfig.so.1"}) {
+        QFile planted(folder.filePath(QLatin1String(name)));
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("not a library\n");
+    }
+    for (const QString& program : {testsupport::clientProgram(), testsupport::adminProgram()}) {
+        QProcess p;
+        p.setWorkingDirectory(folder.path());
+        p.start(program, {QStringLiteral("--version")});
+        ASSERT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << program.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
     }
 }
 
