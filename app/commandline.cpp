@@ -81,6 +81,20 @@ bool mayAskForHelpOrVersion(int argc, const char* const* argv)
     return false;
 }
 
+bool isPlainStart(int argc, const char* const* argv)
+{
+    constexpr std::string_view kFolder = "--app-dir";
+    if (argc <= 1)
+        return true;
+    // A folder whose name begins with a dash might be an option of Qt's.
+    const auto folderName = [](std::string_view v) { return !v.empty() && !v.starts_with('-'); };
+    const std::string_view first = argv[1] ? argv[1] : "";
+    if (argc == 2)
+        return first.starts_with(kFolder) && first.size() > kFolder.size() && first[kFolder.size()] == '='
+            && folderName(first.substr(kFolder.size() + 1));
+    return argc == 3 && first == kFolder && folderName(argv[2] ? argv[2] : "");
+}
+
 std::optional<int> refuseMalformed(const QStringList& arguments)
 {
     Parser p;

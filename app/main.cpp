@@ -64,12 +64,24 @@ public:
 
 int main(int argc, char** argv)
 {
+    // Most starts name nothing but the folder: the configuration file is then
+    // read and the connection begun before anything else, on a thread of its
+    // own, while Qt starts and the login window is built. (Before any other
+    // thread runs: reading the folder's data sources sets the environment.)
+    std::optional<startup::Start> begun;
+    if (commandline::isPlainStart(argc, argv)) {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        appfolder::initialise(arguments);
+        begun.emplace(appfolder::path(), VBDbOper::instance(), true);
+    }
     // Fontconfig gets ready while Qt starts; the login window waits for it.
     platform::FontWarmUp fonts;
     if (commandline::mayAskForHelpOrVersion(argc, argv)) {
         // Answered before the QApplication exists, so that they need no
         // display and start nothing.
-        const QCoreApplication early(argc, argv);
+        const QCoreApplication answering(argc, argv);
         if (const std::optional<int> status = commandline::answerHelpOrVersion(QCoreApplication::arguments()))
             return *status;
     }
@@ -88,12 +100,13 @@ int main(int argc, char** argv)
 
     // The login window is built while the connection opens; it touches no
     // database until it is shown.
+    std::optional<startup::Start> late;
+    startup::Start& start = begun ? *begun : late.emplace(appfolder::path(), VBDbOper::instance(), true);
     std::unique_ptr<frmLogin> login;
-    const startup::Outcome outcome
-        = startup::run(appfolder::path(), platform::messageBoxes(), VBDbOper::instance(), [&login, &fonts] {
-              fonts.wait();
-              login = std::make_unique<frmLogin>();
-          });
+    const startup::Outcome outcome = start.finish(platform::messageBoxes(), [&login, &fonts] {
+        fonts.wait();
+        login = std::make_unique<frmLogin>();
+    });
     // Nothing of the run goes on after a stop box: no window is shown.
     if (outcome != startup::Outcome::Ready)
         return startup::exitStatus(outcome);

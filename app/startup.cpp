@@ -19,6 +19,7 @@
 
 #include <exception>
 #include <future>
+#include <memory>
 
 namespace startup {
 
@@ -96,23 +97,21 @@ QString configurationProblem(const QString& file, qsizetype lines)
 
 } // namespace
 
-Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& dbOper,
-            const std::function<void()>& whileConnecting)
-{
-    examparams::set({}, {}, {});
-    // The toolkit's own failures (CreateDir's, say) go to the message boxes.
-    report::setReporter([](const QString& text) {
-        platform::showMessage(text, {}, platform::MessageIcon::None, platform::MessageButtons::Ok);
-    });
+struct Start::Private {
+    QString appFolder;
+    QString configProblem;         // why the file gave no four lines; empty when it did
+    std::future<Connected> connecting; // when the connection opens on a thread
+    std::function<Connected()> connect; // when it opens in finish()
+};
 
+Start::Start(const QString& appFolder, VBDbOper& dbOper, bool onThread) : d(std::make_unique<Private>())
+{
+    d->appFolder = appFolder;
     const QString configFile = appFolder + QStringLiteral("\\Model\\Config.ini");
     const QStringList lines = VBFile::instance().InputText(configFile);
     if (lines.size() != 4) {
-        std::fprintf(stderr, "quenmoor: %s\n", qUtf8Printable(configurationProblem(configFile, lines.size())));
-        std::fflush(stderr);
-        boxes.show(QStringLiteral("未找到配置文件！"), kTitle, platform::MessageIcon::Information,
-                   platform::MessageButtons::Ok);
-        return Outcome::MissingConfiguration;
+        d->configProblem = configurationProblem(configFile, lines.size());
+        return;
     }
 
     // From here on a failing step is dropped and the next one runs: a line
@@ -132,15 +131,43 @@ Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& d
     if (nativeFolder.isEmpty())
         nativeFolder = QStringLiteral("/");
     platform::useApplicationOdbcIni(nativeFolder);
-    const auto connect = [&dbOper, &plain] { return connectAndReadParameters(dbOper, plain); };
+    d->connect = [&dbOper, plain] { return connectAndReadParameters(dbOper, plain); };
+    if (onThread)
+        d->connecting = std::async(std::launch::async, d->connect);
+}
+
+// An unfinished start still waits for its thread (std::future's own
+// destructor does).
+Start::~Start() = default;
+
+Outcome Start::finish(platform::MessageBoxes& boxes, const std::function<void()>& whileConnecting)
+{
+    examparams::set({}, {}, {});
+    // The toolkit's own failures (CreateDir's, say) go to the message boxes.
+    report::setReporter([](const QString& text) {
+        platform::showMessage(text, {}, platform::MessageIcon::None, platform::MessageButtons::Ok);
+    });
+
+    if (!d->configProblem.isEmpty()) {
+        std::fprintf(stderr, "quenmoor: %s\n", qUtf8Printable(d->configProblem));
+        std::fflush(stderr);
+        boxes.show(QStringLiteral("未找到配置文件！"), kTitle, platform::MessageIcon::Information,
+                   platform::MessageButtons::Ok);
+        return Outcome::MissingConfiguration;
+    }
+
     Connected connected;
-    if (whileConnecting) {
+    if (d->connecting.valid()) {
         // Leaving early (whileConnecting throwing) still waits for the thread.
-        std::future<Connected> connecting = std::async(std::launch::async, connect);
+        if (whileConnecting)
+            whileConnecting();
+        connected = d->connecting.get();
+    } else if (whileConnecting) {
+        std::future<Connected> connecting = std::async(std::launch::async, d->connect);
         whileConnecting();
         connected = connecting.get();
     } else {
-        connected = connect();
+        connected = d->connect();
     }
     if (!connected.opened) {
         boxes.show(QStringLiteral("数据库连接失败！"), kTitle, platform::MessageIcon::Information,
@@ -149,11 +176,18 @@ Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& d
     }
 
     // A failure here has been reported by CreateDir itself; the run goes on.
-    QString temp = appFolder + QStringLiteral("\\Model\\Temp");
+    QString temp = d->appFolder + QStringLiteral("\\Model\\Temp");
     VBFile::instance().CreateDir(temp);
 
     examparams::set(connected.date, connected.time, connected.phase);
     return Outcome::Ready;
+}
+
+Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& dbOper,
+            const std::function<void()>& whileConnecting)
+{
+    Start start(appFolder, dbOper, false);
+    return start.finish(boxes, whileConnecting);
 }
 
 int exitStatus(Outcome outcome)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class VBDbOper;
 namespace platform {
@@ -37,6 +38,30 @@ enum class Outcome {
 // run when the configuration file gives no four lines.
 Outcome run(const QString& appFolder, platform::MessageBoxes& boxes, VBDbOper& dbOper,
             const std::function<void()>& whileConnecting = {});
+
+// run in two halves, for a client that begins its start-up before the
+// window system is up. The first reads the configuration file and, when it
+// gives four lines, deciphers them and begins to open the connection and read
+// the parameters: on a thread of its own when onThread, else in finish(). It
+// shows nothing, sets the data source folder as run does, and needs no
+// application object. finish() is the rest of run: whileConnecting (on the
+// calling thread, while the connection opens), the stop boxes, the temporary
+// folder and the parameters, with run's outcomes. run is Start(appFolder,
+// dbOper, false).finish(boxes, whileConnecting). A Start that is not finished
+// waits for its thread when destroyed.
+class Start {
+public:
+    Start(const QString& appFolder, VBDbOper& dbOper, bool onThread);
+    ~Start();
+    Start(const Start&) = delete;
+    Start& operator=(const Start&) = delete;
+
+    Outcome finish(platform::MessageBoxes& boxes, const std::function<void()>& whileConnecting = {});
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 // The process exit status for an outcome: 0 for Ready, and a distinct
 // non-zero status for each stop.

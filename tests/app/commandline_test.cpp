@@ -138,6 +138,48 @@ TEST(ClientCommandLineTest, OnlyAPossibleRequestForHelpOrVersionIsParsedEarly)
     }
 }
 
+// Only a line with nothing but the folder begins the start-up before the
+// application exists: any other may hold an option of Qt's, ask for help or
+// be refused.
+TEST(ClientCommandLineTest, OnlyTheFolderAloneIsAPlainStart)
+{
+    struct Case {
+        std::vector<const char*> args;
+        bool plain;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{"--app-dir", "/srv/quenmoor"}, true},
+        {{"--app-dir=/srv/quenmoor"}, true},
+        {{"--app-dir", "folder"}, true},
+        {{"--app-dir"}, false},
+        {{"--app-dir="}, false},
+        {{"--app-dir", ""}, false},
+        {{"--app-dir", "-platform"}, false},
+        {{"--app-dir=-v"}, false},
+        {{"--app-dirx=/srv"}, false},
+        {{"--app-dir", "/srv", "--help"}, false},
+        {{"-platform", "offscreen"}, false},
+        {{"--help"}, false},
+        {{"demo"}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"quenmoor"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string line;
+        for (const char* a : c.args)
+            line += std::string(a) + ' ';
+        EXPECT_EQ(commandline::isPlainStart(int(argv.size()), argv.data()), c.plain) << line;
+        if (c.plain) {
+            QStringList arguments;
+            for (const char* a : argv)
+                arguments.append(QString::fromLocal8Bit(a));
+            EXPECT_FALSE(commandline::refuseMalformed(arguments)) << line;
+            EXPECT_FALSE(commandline::answerHelpOrVersion(arguments)) << line;
+        }
+    }
+}
+
 // A folder holding files named as the libraries the programs link, none of
 // them a library: a program that looked for its libraries in the folder it
 // was started from would fail to start there.
