@@ -26,10 +26,10 @@ bool mayAskForHelpOrVersion(int argc, const char* const* argv);
 
 // Whether the command line is that of most starts: nothing but, at most, the
 // application folder (--app-dir DIR or --app-dir=DIR, DIR neither empty nor
-// beginning with a dash). Such a
-// line holds no option of Qt's, asks for no help and cannot be refused, and
-// names the same folder before and after the application takes Qt's options
-// out, so the start-up may begin before the application exists.
+// beginning with a dash). Such a line holds no option of Qt's, asks for no
+// help and cannot be refused, and names the same folder before and after the
+// application takes Qt's options out, so the start-up may begin before the
+// application exists.
 bool isPlainStart(int argc, const char* const* argv);
 
 // For a command line that is not understood (an unknown option, "--app-dir"
