@@ -230,51 +230,11 @@ void rawAllRows(benchmark::State& state, void (*read)(SQLHSTMT, std::vector<QStr
 
 void BM_RawOdbc_AllRows(benchmark::State& state) { rawAllRows(state, readRows); }
 
-// Raw ODBC as it reads a result best: each column bound once to an array of
-// 32 text buffers, rows fetched a block of 32 at a time.
-constexpr SQLULEN kBlockRows = 32;
-
 void readRowsInBlocks(SQLHSTMT st, std::vector<QString>& values)
 {
-    SQLSMALLINT cols = 0;
-    SQLNumResultCols(st, &cols);
-    struct Bound {
-        SQLLEN width = 0;
-        std::vector<char> bytes;
-        std::vector<SQLLEN> lengths;
-    };
-    std::vector<Bound> bound(static_cast<size_t>(cols));
-    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) {
-        SQLCHAR name[256];
-        SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
-        RAW(SQLDescribeColA(st, c, name, sizeof name, &nameLen, &type, &size, &digits, &nullable), SQL_HANDLE_STMT, st);
-        Bound& b = bound[c - 1];
-        // Room for every character in UTF-8 and the terminating zero; a
-        // number's text is at most 40 characters.
-        b.width = SQLLEN(std::max<SQLULEN>(size, 40) * 4 + 1);
-        b.bytes.resize(size_t(b.width) * kBlockRows);
-        b.lengths.resize(kBlockRows);
-        RAW(SQLBindCol(st, c, SQL_C_CHAR, b.bytes.data(), b.width, b.lengths.data()), SQL_HANDLE_STMT, st);
-    }
-    SQLULEN fetched = 0;
-    RAW(SQLSetStmtAttr(st, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
-        SQL_HANDLE_STMT, st);
-    RAW(SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlockRows), 0), SQL_HANDLE_STMT, st);
-    RAW(SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), SQL_HANDLE_STMT, st);
-    for (;;) {
-        const SQLRETURN rc = SQLFetch(st);
-        if (rc == SQL_NO_DATA)
-            break;
-        RAW(rc, SQL_HANDLE_STMT, st);
-        for (SQLULEN r = 0; r < fetched; ++r) {
-            for (const Bound& b : bound) {
-                const SQLLEN len = b.lengths[r];
-                values.push_back(len == SQL_NULL_DATA ? QString()
-                                                      : QString::fromUtf8(b.bytes.data() + r * size_t(b.width), qsizetype(len)));
-            }
-        }
-    }
+    readInBlocks(st, [&values](int, const char* bytes, SQLLEN length) {
+        values.push_back(length == SQL_NULL_DATA ? QString() : QString::fromUtf8(bytes, qsizetype(length)));
+    });
 }
 
 void BM_RawOdbcBlocks_AllRows(benchmark::State& state) { rawAllRows(state, readRowsInBlocks); }

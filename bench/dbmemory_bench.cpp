@@ -109,32 +109,14 @@ int rawChild(const QString& odbc, qint64 rows)
         RAW(SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc, &st), SQL_HANDLE_DBC, raw.dbc);
         QByteArray text = sql.toUtf8();
         RAW(SQLExecDirectA(st, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS), SQL_HANDLE_STMT, st);
-        constexpr SQLULEN kBlock = 32;
-        const SQLLEN widths[4] = {81, 201, 161, 801};
-        std::vector<char> bytes[4];
-        std::vector<SQLLEN> lengths[4];
-        for (int c = 0; c < 4; ++c) {
-            bytes[c].resize(size_t(widths[c]) * kBlock);
-            lengths[c].resize(kBlock);
-            RAW(SQLBindCol(st, SQLUSMALLINT(c + 1), SQL_C_CHAR, bytes[c].data(), widths[c], lengths[c].data()),
-                SQL_HANDLE_STMT, st);
-        }
-        SQLULEN fetched = 0;
-        RAW(SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlock), 0), SQL_HANDLE_STMT, st);
-        RAW(SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), SQL_HANDLE_STMT, st);
-        for (;;) {
-            const SQLRETURN rc = SQLFetch(st);
-            if (rc == SQL_NO_DATA)
-                break;
-            RAW(rc, SQL_HANDLE_STMT, st);
-            for (SQLULEN r = 0; r < fetched; ++r) {
-                QString cells[4];
-                for (int c = 0; c < 4; ++c)
-                    cells[c] = QString::fromUtf8(bytes[c].data() + r * size_t(widths[c]), qsizetype(lengths[c][r]));
+        QString cells[4];
+        readInBlocks(st, [&](int c, const char* bytes, SQLLEN length) {
+            cells[c] = QString::fromUtf8(bytes, qsizetype(length));
+            if (c == 3) {
                 *sum += rowHash(cells, 4);
                 ++*count;
             }
-        }
+        });
         SQLFreeHandle(SQL_HANDLE_STMT, st);
     };
     quint64 sum = 0;

@@ -8,8 +8,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 [[noreturn]] inline void fail(SQLSMALLINT type, SQLHANDLE h, const char* what)
 {
@@ -53,3 +55,51 @@ public:
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
 };
+
+// Raw ODBC as it reads a result best: each column bound once to an array of
+// 32 text buffers, rows fetched a block of 32 at a time. Hands every cell, row
+// by row and left to right, to cell(column, bytes, length), the length
+// SQL_NULL_DATA for null.
+template <typename Cell>
+void readInBlocks(SQLHSTMT st, Cell&& cell)
+{
+    constexpr SQLULEN kBlockRows = 32;
+    SQLSMALLINT cols = 0;
+    RAW(SQLNumResultCols(st, &cols), SQL_HANDLE_STMT, st);
+    struct Bound {
+        SQLLEN width = 0;
+        std::vector<char> bytes;
+        std::vector<SQLLEN> lengths;
+    };
+    std::vector<Bound> bound(static_cast<size_t>(cols));
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) {
+        SQLCHAR name[256];
+        SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        RAW(SQLDescribeColA(st, c, name, sizeof name, &nameLen, &type, &size, &digits, &nullable), SQL_HANDLE_STMT, st);
+        Bound& b = bound[c - 1];
+        // Room for every character in UTF-8 and the terminating zero; a
+        // number's text is at most 40 characters.
+        b.width = SQLLEN(std::max<SQLULEN>(size, 40) * 4 + 1);
+        b.bytes.resize(size_t(b.width) * kBlockRows);
+        b.lengths.resize(kBlockRows);
+        RAW(SQLBindCol(st, c, SQL_C_CHAR, b.bytes.data(), b.width, b.lengths.data()), SQL_HANDLE_STMT, st);
+    }
+    SQLULEN fetched = 0;
+    RAW(SQLSetStmtAttr(st, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
+        SQL_HANDLE_STMT, st);
+    RAW(SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlockRows), 0), SQL_HANDLE_STMT, st);
+    RAW(SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), SQL_HANDLE_STMT, st);
+    for (;;) {
+        const SQLRETURN rc = SQLFetch(st);
+        if (rc == SQL_NO_DATA)
+            break;
+        RAW(rc, SQL_HANDLE_STMT, st);
+        for (SQLULEN r = 0; r < fetched; ++r) {
+            for (size_t c = 0; c < bound.size(); ++c) {
+                const Bound& b = bound[c];
+                cell(int(c), b.bytes.data() + r * size_t(b.width), b.lengths[r]);
+            }
+        }
+    }
+}

@@ -16,29 +16,6 @@ QString resource(const QString& name)
     return QString::fromUtf8(f.readAll());
 }
 
-// Statements end with a semicolon at the end of a line; lines starting with
-// "--" are comments.
-QStringList split(const QString& text)
-{
-    QStringList out;
-    QString current;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (line.trimmed().startsWith(QLatin1String("--")))
-            continue;
-        current += line + QLatin1Char('\n');
-        if (line.trimmed().endsWith(QLatin1Char(';'))) {
-            QString s = current.trimmed();
-            s.chop(1);
-            if (!s.trimmed().isEmpty())
-                out << s;
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        out << current.trimmed();
-    return out;
-}
-
 QString folderFor(db::Engine engine)
 {
     switch (engine) {
@@ -51,16 +28,41 @@ QString folderFor(db::Engine engine)
 
 } // namespace
 
+QStringList splitStatements(const QString& text)
+{
+    QStringList out;
+    QString current;
+    bool inDollarQuote = false;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (!inDollarQuote && trimmed.startsWith(QLatin1String("--")))
+            continue;
+        current += line + QLatin1Char('\n');
+        if (line.count(QLatin1String("$$")) % 2 == 1)
+            inDollarQuote = !inDollarQuote;
+        if (!inDollarQuote && trimmed.endsWith(QLatin1Char(';'))) {
+            QString statement = current.trimmed();
+            statement.chop(1);
+            if (!statement.trimmed().isEmpty())
+                out << statement;
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
 QStringList statements(db::Engine engine, bool sample)
 {
     const QString folder = folderFor(engine);
     if (folder.isEmpty())
         return {};
-    QStringList out = split(resource(folder + QStringLiteral("/schema.sql")));
+    QStringList out = splitStatements(resource(folder + QStringLiteral("/schema.sql")));
     if (sample) {
         // SQL Server needs its national-text literals; the others share one file.
         const QString own = folder + QStringLiteral("/sample.sql");
-        out += split(resource(QFile::exists(QStringLiteral(":/db/") + own) ? own : QStringLiteral("sample.sql")));
+        out += splitStatements(resource(QFile::exists(QStringLiteral(":/db/") + own) ? own : QStringLiteral("sample.sql")));
     }
     return out;
 }

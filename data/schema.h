@@ -15,6 +15,11 @@ namespace schema {
 // leaves an existing table or row alone, so running them twice changes nothing.
 QStringList statements(db::Engine engine, bool sample);
 
+// A script's statements: each ends with a semicolon at the end of a line;
+// lines starting with "--" are comments. Between two "$$" (a function's body)
+// neither counts.
+QStringList splitStatements(const QString& text);
+
 // Runs those statements on db's open connection. On failure returns false
 // with the database's description in *error.
 bool create(VBDbOper& db, bool sample, QString* error);

@@ -1,6 +1,7 @@
 // init-db --roles: runs the engine's roles script under the owner's login.
 #include "tools/roles.h"
 
+#include "data/schema.h"
 #include "data/vbdboper.h"
 
 #include <QFile>
@@ -55,27 +56,7 @@ QStringList roleStatements(const QString& script, const QString& office, const Q
     text.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(kOfficeRole)), office);
     text.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(kClientRole)), client);
 
-    QStringList out;
-    QString current;
-    bool inDollarQuote = false;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
-        if (!inDollarQuote && trimmed.startsWith(QLatin1String("--")))
-            continue;
-        current += line + QLatin1Char('\n');
-        if (line.count(QLatin1String("$$")) % 2 == 1)
-            inDollarQuote = !inDollarQuote;
-        if (!inDollarQuote && trimmed.endsWith(QLatin1Char(';'))) {
-            QString s = current.trimmed();
-            s.chop(1);
-            if (!s.trimmed().isEmpty())
-                out << s;
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        out << current.trimmed();
-    return out;
+    return schema::splitStatements(text);
 }
 
 int createRoles(const QString& connectionString, const QStringList& args, QString* office, QString* client)

@@ -180,15 +180,6 @@ qint64 wallMicroseconds()
         .count();
 }
 
-double percentile(std::vector<qint64>& v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return double(v[i]);
-}
-
 // Adds a step's throughput and latency figures, from the latencies and
 // failures gathered in the round, to the round's totals.
 void addStepFigures(RoundResult& result, int step, double seconds)
@@ -199,8 +190,8 @@ void addStepFigures(RoundResult& result, int step, double seconds)
     fig.failed = result.failed[size_t(step)];
     fig.count = qint64(all.size());
     fig.perSecond = double(fig.count) / seconds;
-    fig.p50ms = percentile(all, 0.50) / 1000.0;
-    fig.p99ms = percentile(all, 0.99) / 1000.0;
+    fig.p50ms = load::percentile(all, 0.50) / 1000.0;
+    fig.p99ms = load::percentile(all, 0.99) / 1000.0;
     result.totalPerSecond += fig.perSecond;
     result.errors += fig.failed;
     result.steps << fig;
@@ -491,7 +482,7 @@ RoundResult runRound(Shared& shared, int round, std::atomic<qint64>& registratio
         std::vector<qint64> base;
         for (int b = 2; b < before; ++b)
             base.push_back(timeline.buckets[size_t(b)].load());
-        const double median = base.empty() ? 0 : percentile(base, 0.5);
+        const double median = base.empty() ? 0 : load::percentile(base, 0.5);
         const int last = o.seconds * Timeline::kBucketsPerSecond;
         for (int b = before + 1; b < last; ++b) {
             if (double(timeline.buckets[size_t(b)].load()) >= 0.5 * median) {

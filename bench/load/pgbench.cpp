@@ -86,6 +86,8 @@ QStringList statementsOf(const QString& step, const QString& passwordHash, int p
     return s;
 }
 
+} // namespace
+
 double percentile(std::vector<qint64>& v, double p)
 {
     if (v.empty())
@@ -94,8 +96,6 @@ double percentile(std::vector<qint64>& v, double p)
     const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
     return double(v[i]);
 }
-
-} // namespace
 
 QStringList writePgbenchScripts(const QString& folder, const QList<Step>& mix, const QString& passwordHash,
                                 int photoBytes)

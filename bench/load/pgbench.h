@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace load {
 
 struct Server {
@@ -31,6 +33,10 @@ struct StepFigures {
     double p50ms = 0;
     double p99ms = 0;
 };
+
+// The value at fraction p (0 to 1) of v, which it sorts; 0 for no values.
+// Both sides' latencies are read with it.
+double percentile(std::vector<qint64>& v, double p);
 
 struct PgbenchResult {
     bool ok = false;
