@@ -198,10 +198,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FitCase>& row) { return std::string(row.param.name); });
 
 // The file where the fitted sizes are remembered, emptied; in Qt's test
-// folders, so that no run of the client sees what a test leaves there.
+// folders, so that no run of the client sees what a test leaves there, and
+// under a name of the test's own, as the tests of this file may run at once
+// in processes of their own.
 QString freshFitsFile()
 {
     QStandardPaths::setTestModeEnabled(true);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QCoreApplication::setApplicationName(QStringLiteral("lookandfeel_test-%1").arg(QLatin1String(test->name())));
     const QString path
         = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/prompt-font-sizes");
     QFile::remove(path);
