@@ -5,6 +5,9 @@
 // the rows two ways: BM_RawOdbc_AllRows one cell per SQLGetData call (the
 // weakest way), BM_RawOdbcBlocks_AllRows blocks of 32 rows into bound
 // column arrays (the best way, and the baseline the layer is set against).
+// The layer reads them two ways too: BM_VBDbOper_AllRows each value as a
+// typed value and then its text, BM_VBDbOper_AllRowsText each value's text
+// as the client's windows read it.
 // Every variant checks what it read, with the clock stopped: the row count
 // and an order-free digest of every value against the table's, or every
 // value of the row it looked up; a difference ends the benchmark with an
@@ -16,6 +19,7 @@
 #include "bench/benchrows.h"
 #include "bench/rawodbc.h"
 #include "bench/scratch.h"
+#include "data/fieldtext.h"
 #include "data/vbdboper.h"
 
 #include <benchmark/benchmark.h>
@@ -135,7 +139,10 @@ bool found(benchmark::State& state, const std::vector<QString>& values, int i)
 
 // ---- through VBDbOper ----
 
-void BM_VBDbOper_AllRows(benchmark::State& state)
+// Runs the query of all rows through VBDbOper, every value read by `read`,
+// and checks what it read.
+template <typename Read>
+void layerAllRows(benchmark::State& state, Read read)
 {
     const qint64 rows = state.range(1);
     const Target* t = target(int(state.range(0)), rows);
@@ -153,11 +160,24 @@ void BM_VBDbOper_AllRows(benchmark::State& state)
         values.reserve(size_t(rows) * 4);
         for (; !rs.eof(); rs.moveNext())
             for (int c = 0; c < 4; ++c)
-                values.push_back(rs.field(c).value().toString());
+                values.push_back(read(rs.field(c)));
         if (!allRead(state, values, rows))
             break;
         benchmark::DoNotOptimize(values);
     }
+}
+
+// Each value as a typed value, then its text.
+void BM_VBDbOper_AllRows(benchmark::State& state)
+{
+    layerAllRows(state, [](const db::Field& f) { return f.value().toString(); });
+}
+
+// Each value's text as the client reads it (fieldtext::textOf, under
+// FieldToText): the fetched text where it is the value's.
+void BM_VBDbOper_AllRowsText(benchmark::State& state)
+{
+    layerAllRows(state, [](const db::Field& f) { return fieldtext::textOf(f); });
 }
 
 void BM_VBDbOper_KeyedRow(benchmark::State& state)
@@ -333,6 +353,7 @@ void BM_QtSql_KeyedRow(benchmark::State& state)
 // Arguments: engine (0 = SQLite, 1 = PostgreSQL), and for the all-rows
 // benchmarks the table's rows.
 BENCHMARK(BM_VBDbOper_AllRows)->Args({0, kRows})->Args({1, kRows})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VBDbOper_AllRowsText)->Args({0, kRows})->Args({1, kRows})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawOdbc_AllRows)->Args({0, kRows})->Args({1, kRows})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawOdbcBlocks_AllRows)->Args({0, kRows})->Args({1, kRows})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtSql_AllRows)->Args({0, kRows})->Args({1, kRows})->Unit(benchmark::kMillisecond);
@@ -344,7 +365,8 @@ BENCHMARK(BM_QtSql_KeyedRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void registerMillion()
 {
     for (const auto& [name, fn] :
-         {std::pair{"BM_VBDbOper_AllRows", &BM_VBDbOper_AllRows}, std::pair{"BM_RawOdbc_AllRows", &BM_RawOdbc_AllRows},
+         {std::pair{"BM_VBDbOper_AllRows", &BM_VBDbOper_AllRows}, std::pair{"BM_VBDbOper_AllRowsText", &BM_VBDbOper_AllRowsText},
+          std::pair{"BM_RawOdbc_AllRows", &BM_RawOdbc_AllRows},
           std::pair{"BM_RawOdbcBlocks_AllRows", &BM_RawOdbcBlocks_AllRows}, std::pair{"BM_QtSql_AllRows", &BM_QtSql_AllRows}})
         benchmark::RegisterBenchmark(name, fn)->Args({0, kMillion})->Args({1, kMillion})->Unit(benchmark::kMillisecond);
 }

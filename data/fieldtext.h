@@ -15,14 +15,7 @@ namespace fieldtext {
 inline QString textOf(const db::Field& field)
 {
     try {
-        if (field.isNull())
-            return {};
-        const QVariant v = field.value();
-        if (!v.isValid() || v.isNull())
-            return {};
-        if (v.typeId() == QMetaType::Bool)
-            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        return v.toString();
+        return field.text();
     } catch (...) {
         return {};
     }

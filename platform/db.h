@@ -161,6 +161,11 @@ public:
     qint64 actualSize() const;     // bytes of the current value; throws at end of data
     bool isNull() const;           // throws at end of data
     QVariant value() const;        // null QVariant for null; throws at end of data
+    // The value as text, as the client shows it: what value().toString()
+    // gives, but "True" or "False" for a flag and the empty text for null;
+    // made straight from the fetched text where that is the value's text.
+    // throws at end of data
+    QString text() const;
     // The next size bytes of the value, after those earlier reads of this
     // row's value returned: the whole content for a first read of at least
     // the actual size, nothing once everything was read.

@@ -179,7 +179,7 @@ QVariant typedBytes(QByteArrayView bytes, int ado)
                 return QVariant(bytes[0] == '-' ? -v : v);
         }
     }
-    return typedText(QString::fromUtf8(bytes.data(), bytes.size()), ado);
+    return typedText(odbc::textOfBytes(bytes), ado);
 }
 
 // A fetched cell as a column of type ado gives it.
@@ -213,6 +213,22 @@ Param paramFor(const QVariant& v, int ado)
 }
 
 } // namespace
+
+bool odbc::isOwnText(QByteArrayView bytes, int ado)
+{
+    if (ado == ado::Boolean || ado == ado::Single || ado == ado::Double)
+        return false;
+    if (!isInteger(ado))
+        return true;
+    const qsizetype start = !bytes.isEmpty() && bytes[0] == '-' ? 1 : 0;
+    if (start == bytes.size() || (bytes[start] == '0' && (bytes.size() > start + 1 || start == 1)))
+        return false;
+    for (qsizetype i = start; i < bytes.size(); ++i) {
+        if (bytes[i] < '0' || bytes[i] > '9')
+            return false;
+    }
+    return true;
+}
 
 Recordset::Recordset() : d(std::make_shared<RecordsetData>()) {}
 
@@ -451,6 +467,22 @@ QVariant Field::value() const
     if (const QVariant* change = d->currentRow(m_index, m_generation))
         return typed(*change, column.adoType);
     return typedCell(d->rows, d->pos, size_t(m_index), column.adoType);
+}
+
+QString Field::text() const
+{
+    const odbc::Column& column = d->column(m_index, m_generation);
+    if (!d->atEnd() && !d->changes[size_t(m_index)]) {
+        const odbc::Rows::Cell cell = d->rows.cell(d->pos, size_t(m_index));
+        if (cell.kind == odbc::Rows::Kind::Null)
+            return {};
+        if (cell.kind == odbc::Rows::Kind::Text && odbc::isOwnText(cell.text, column.adoType))
+            return odbc::textOfBytes(cell.text);
+    }
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return v.toString();
 }
 
 QByteArray Field::getChunk(qint64 size) const

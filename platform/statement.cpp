@@ -408,15 +408,18 @@ Blocks fetchBlocks(SQLHSTMT stmt, Result& out, SQLLEN knownRows)
                     continue;
                 for (size_t i = 0; i < count; ++i) {
                     const SQLLEN ind = indicators[i * rowsPerFetch + r];
-                    if (ind == SQL_NULL_DATA) {
-                        out.rows.appendNull();
-                    } else if (ind == SQL_NO_TOTAL || ind >= widths[i]) {
+                    if (ind != SQL_NULL_DATA && (ind < 0 || ind >= widths[i])) {
                         result = Blocks::DidNotFit;
                         break;
-                    } else {
-                        out.rows.appendText(buffer.get() + starts[i] + size_t(widths[i]) * r, size_t(ind));
                     }
                 }
+                if (result != Blocks::Done)
+                    break;
+                out.rows.appendRow([&](size_t i) {
+                    const SQLLEN ind = indicators[i * rowsPerFetch + r];
+                    return std::pair<const char*, qsizetype>(buffer.get() + starts[i] + size_t(widths[i]) * r,
+                                                             ind == SQL_NULL_DATA ? -1 : qsizetype(ind));
+                });
             }
             if (result != Blocks::Done)
                 break;

@@ -21,6 +21,33 @@
 
 namespace db::odbc {
 
+// The QString of fetched UTF-8 bytes. Plain ASCII, which most fetched values
+// are, is widened as Latin-1 (the same characters), eight bytes checked at a
+// time, without the UTF-8 decoder's work.
+inline QString textOfBytes(QByteArrayView bytes)
+{
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return QString::fromUtf8(bytes);
+    }
+    for (; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return QString::fromUtf8(bytes);
+    }
+    return QString::fromLatin1(bytes);
+}
+
+// Whether fetched text bytes are what the value a column of ADO type ado
+// makes of them gives as its text again: every text but a flag's, a floating
+// number's, or a whole number's written other than plainly (a sign '+',
+// leading zeros or blanks, "-0").
+bool isOwnText(QByteArrayView bytes, int ado);
+
 struct Column {
     QString name;
     SQLSMALLINT sqlType = 0;
@@ -68,6 +95,31 @@ public:
         Block& b = current();
         b.bytes.append(bytes, n);
         push(b, Kind::Text);
+    }
+    // A whole row at once, when no row is half appended: cell(i) gives
+    // column i's bytes and their length, a negative length for null; no
+    // length may pass 64 KiB. Costs one check of the block and of the room for
+    // the bytes a row, where appending cell by cell costs them a cell.
+    template <typename CellAt>
+    void appendRow(CellAt&& cell)
+    {
+        Block& b = current();
+        size_t need = 0;
+        for (size_t i = 0; i < m_width; ++i) {
+            const qsizetype n = cell(i).second;
+            need += n > 0 ? size_t(n) : 0;
+        }
+        b.bytes.reserveFor(need);
+        for (size_t i = 0; i < m_width; ++i) {
+            const auto [bytes, n] = cell(i);
+            if (n < 0) {
+                b.ends.push_back(quint32(b.bytes.size()) | (quint32(Kind::Null) << kKindShift));
+            } else {
+                b.bytes.appendReserved(bytes, size_t(n));
+                b.ends.push_back(quint32(b.bytes.size()));
+            }
+        }
+        ++m_count;
     }
     void appendNull() { push(current(), Kind::Null); }
     void appendUnread() { push(current(), Kind::Unread); }
@@ -145,8 +197,7 @@ public:
         case Kind::Value: return value(r, c);
         case Kind::Text: break;
         }
-        const QByteArrayView t = text(r, c);
-        return QString::fromUtf8(t.data(), t.size());
+        return textOfBytes(text(r, c));
     }
     // Replaces a cell of a row already fetched (an update written back); a
     // null QVariant makes it a null cell.
@@ -210,6 +261,18 @@ private:
             (void)m_data.release();
             m_data.reset(grown);
             m_capacity = n;
+        }
+        // Room for n more bytes, growing as append grows.
+        void reserveFor(size_t n)
+        {
+            if (m_size + n > m_capacity)
+                reserve(std::max(m_size + n, m_capacity + m_capacity / 2 + 256));
+        }
+        // Appends within room made by reserveFor.
+        void appendReserved(const char* p, size_t n)
+        {
+            std::memcpy(m_data.get() + m_size, p, n);
+            m_size += n;
         }
         void append(const char* p, size_t n)
         {

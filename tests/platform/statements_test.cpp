@@ -88,6 +88,37 @@ TEST(Rows, HoldLittleMoreThanTheirBytes)
     EXPECT_LE(double(rows.bytesHeld()), 1.6 * double(data));
 }
 
+// Whether a fetched text may stand for its value's text: only where the typed
+// value would give the same characters back.
+TEST(Rows, FetchedTextStandsForTheValueOnlyWhereItIsTheValuesText)
+{
+    using namespace db::ado;
+    const struct {
+        const char* bytes;
+        int ado;
+        bool own;
+    } cases[] = {
+        {"0", Integer, true},        {"-12", BigInt, true},        {"99999999999999999999", BigInt, true},
+        {"-0", Integer, false},      {"007", Integer, false},      {"+5", SmallInt, false},
+        {" 5", Integer, false},      {"5 ", TinyInt, false},       {"", Integer, false},
+        {"-", Integer, false},       {"12a", UnsignedInt, false},  {"1.5", Double, false},
+        {"100", Single, false},      {"1", Boolean, false},        {"007", VarChar, true},
+        {"12.5000", Numeric, true},  {"2001-02-03", DBDate, true}, {"考生", VarWChar, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db::odbc::isOwnText(QByteArrayView(c.bytes), c.ado), c.own) << c.bytes << " as type " << c.ado;
+}
+
+// Fetched bytes become the same QString whichever way they are widened.
+TEST(Rows, TextOfBytesIsTheUtf8Text)
+{
+    for (const char* t : {"", "a", "0123456", "01234567", "012345678", "ascii only, then 中文", "中", "12345678中",
+                          "\xff\xfe broken", "tail\x80"}) {
+        const QByteArray bytes(t);
+        EXPECT_EQ(db::odbc::textOfBytes(bytes), QString::fromUtf8(bytes)) << t;
+    }
+}
+
 // ---- statements kept on a connection ----
 
 class StatementsTest : public ::testing::TestWithParam<Engine> {
@@ -230,6 +261,54 @@ TEST_P(StatementsTest, TransactionsAndAReconnectKeepStatementsRight)
     conn.execute(sql, {db::Param::numberValue(QStringLiteral("42")), db::Param::textValue(QStringLiteral("k4"))});
     EXPECT_EQ(column(QStringLiteral("SELECT n FROM t WHERE k = ?"), {db::Param::textValue(QStringLiteral("k4"))}),
               QStringList{"42"});
+}
+
+// Field::text() makes the text straight from the fetched bytes where it can;
+// it must give what the typed value gives as text, whatever the column's
+// type and however the value was written.
+TEST_P(StatementsTest, TextIsTheTypedValuesText)
+{
+    conn.execute(pg() ? QStringLiteral("CREATE TABLE odd (i INTEGER, b BIGINT, f DOUBLE PRECISION, r REAL, "
+                                       "flag BOOLEAN, d NUMERIC(12,4), dt DATE, s VARCHAR(40))")
+                      : QStringLiteral("CREATE TABLE odd (i INTEGER, b BIGINT, f DOUBLE, r REAL, "
+                                       "flag BOOLEAN, d NUMERIC(12,4), dt DATE, s VARCHAR(40))"));
+    const QStringList common = {
+        QStringLiteral("0, -9223372036854775808, 1.5, 0.25, TRUE, 12.5000, '2001-02-03', '考生 7'"),
+        QStringLiteral("-7, 9223372036854775807, -0.0, 100, FALSE, -0.0001, '1999-12-31', ''"),
+        QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
+        QStringLiteral("123456789, 1000000000000000000, 1e300, -3.5, TRUE, 0, '2024-02-29', 'ascii only 01234567'"),
+    };
+    // SQLite keeps a text that reads as no number as the text it is, in any column.
+    const QStringList sqliteOnly = {
+        QStringLiteral("'abc', '0x10', 'x1.5', 'n/a', 'yes', '１２', 'soon', '007'"),
+        QStringLiteral("'-', '99999999999999999999', '', ' ', 't', '-0x', '', '+5'"),
+    };
+    for (const QString& row : common + (pg() ? QStringList{} : sqliteOnly))
+        conn.execute(QStringLiteral("INSERT INTO odd VALUES (%1)").arg(row));
+
+    db::Recordset rs;
+    rs.open(conn, QStringLiteral("SELECT * FROM odd"));
+    int rows = 0;
+    for (; !rs.eof(); rs.moveNext(), ++rows) {
+        for (int c = 0; c < rs.fieldCount(); ++c) {
+            const db::Field f = rs.field(c);
+            const QVariant v = f.value();
+            const QString expected = v.typeId() == QMetaType::Bool ? (v.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+                                                                   : v.toString();
+            EXPECT_EQ(f.text(), expected) << "row " << rows << ", column " << f.name().toStdString();
+        }
+    }
+    EXPECT_EQ(rows, pg() ? 4 : 6);
+    // A value set but not yet written back is read through its typed value.
+    rs.moveFirst();
+    rs.field(QStringLiteral("i")).setValue(QStringLiteral("0042"));
+    rs.field(QStringLiteral("flag")).setValue(false);
+    EXPECT_EQ(rs.field(QStringLiteral("i")).text(), QStringLiteral("42"));
+    EXPECT_EQ(rs.field(QStringLiteral("flag")).text(), QStringLiteral("False"));
+    // Past the last row there is no text to give.
+    while (!rs.eof())
+        rs.moveNext();
+    EXPECT_THROW(rs.field(0).text(), db::Error);
 }
 
 QUENMOOR_ON_BOTH_ENGINES(StatementsTest);
