@@ -1,5 +1,7 @@
 #include "data/vbdboper.h"
 
+#include <algorithm>
+
 #include "platform/messagebox.h"
 
 namespace {
@@ -30,10 +32,19 @@ QStringView withoutLeadingSpaces(QStringView s)
 // letter case, changes the database and returns no rows.
 bool isCommand(QStringView firstTen)
 {
+    // Folded once, as a case-blind search folds every character it compares
+    // (the Kelvin sign reads as a 'k'), then searched ten times as it is.
+    char16_t folded[10];
+    const qsizetype n = std::min<qsizetype>(firstTen.size(), 10);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = firstTen[i].unicode();
+        folded[i] = c < 0x80 ? (c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c) : QChar::toCaseFolded(c);
+    }
+    const QStringView text(folded, n);
     static const char* const words[] = {"insert", "update", "delete", "into", "alter",
                                         "backup", "kill", "restore", "drop", "create"};
     for (const char* w : words) {
-        if (firstTen.contains(QLatin1String(w), Qt::CaseInsensitive))
+        if (text.contains(QLatin1String(w)))
             return true;
     }
     return false;
