@@ -852,7 +852,10 @@ TEST(LoginDemo, RegistrationOnTheDemoFolder)
     // The application window carries the run on: closing the login window
     // must not count as closing the last window.
     int lastWindowClosed = 0;
-    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&lastWindowClosed] { ++lastWindowClosed; });
+    // The counter goes with this test: the connection ends with `listening`,
+    // before the counter, so a later test's last window touches neither.
+    QObject listening;
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &listening, [&lastWindowClosed] { ++lastWindowClosed; });
     QTest::keyClick(t3, Qt::Key_Return);
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(opened->isVisible());

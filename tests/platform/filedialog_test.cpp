@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"BlanksAroundPatterns", QStringLiteral("Pictures| *.png ; ;*.jpeg "),
                   {{QStringLiteral("Pictures"), {"*.png", "*.jpeg"}}}},
         ParseCase{"EmptyDescriptionKept", QStringLiteral("|*.*"), {{QString(), {"*.*"}}}}),
-    [](const ::testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ParseCase>& c) { return c.param.name; });
 
 struct PatternCase {
     std::string name;
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"Everything", QStringLiteral("*.*"), QStringLiteral("*.*"), {"a.b", "A.B"}, {"ab"}},
         PatternCase{"ChineseName", QStringLiteral("照片*.GIF"), QStringLiteral("照片*.[gG][iI][fF]"),
                     {"照片1.gif", "照片.GIF"}, {"相片.gif"}}),
-    [](const ::testing::TestParamInfo<PatternCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PatternCase>& c) { return c.param.name; });
 
 TEST(FileDialogSeam, WithoutDialogsEveryRequestIsCancelled)
 {
