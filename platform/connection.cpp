@@ -280,7 +280,8 @@ void ConnectionPrivate::proveSQLiteDatabase()
     // SQLite opens any file and finds out only at the first statement that
     // it holds no database.
     try {
-        odbc::run(dbc.get(), QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, true, false, queryTimeout);
+        odbc::run(dbc.get(), QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, odbc::Reading::Rows, false,
+                  queryTimeout);
     } catch (const Error& e) {
         markLost();
         throw Error(Error::Kind::Driver,
@@ -339,7 +340,7 @@ quint64 Connection::schemaGeneration() const { return d->schemaGeneration; }
 
 void Connection::forgetSchemas() noexcept { d->schemaMayHaveChanged(); }
 
-odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, bool fetch,
+odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, odbc::Reading reading,
                                    odbc::BinaryValues binaryValues)
 {
     const bool namesDecideTypes = engine == Engine::SQLite || engine == Engine::Unknown || engine == Engine::Access;
@@ -359,21 +360,19 @@ odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, bo
     // are reused and the text is sent afresh (SQLExecDirect).
     const bool prepares = engine == Engine::SQLite;
     return withConnection([&](SQLHDBC h) {
-        return odbc::run(h, sql, params, fetch, namesDecideTypes, queryTimeout, binaryValues,
+        return odbc::run(h, sql, params, reading, namesDecideTypes, queryTimeout, binaryValues,
                          keep ? &statements : nullptr, schemaGeneration, prepares);
     });
 }
 
 void Connection::execute(const QString& sql, const Params& params)
 {
-    d->run(sql, params, false);
+    d->run(sql, params, odbc::Reading::Nothing);
 }
 
 bool Connection::hasRows(const QString& sql, const Params& params)
 {
-    if (mayChangeSchema(sql))
-        d->schemaMayHaveChanged();
-    return d->withConnection([&](SQLHDBC h) { return odbc::anyRow(h, sql, params, d->queryTimeout); });
+    return d->run(sql, params, odbc::Reading::WhetherAny).anyRow;
 }
 
 } // namespace db

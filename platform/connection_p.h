@@ -123,7 +123,7 @@ struct ConnectionPrivate {
     }
     Error statementTimedOut(const Error& e) const;
 
-    odbc::Result run(const QString& sql, const Params& params, bool fetch,
+    odbc::Result run(const QString& sql, const Params& params, odbc::Reading reading,
                      odbc::BinaryValues binaryValues = odbc::BinaryValues::Read);
 };
 

@@ -236,7 +236,7 @@ int Recordset::state() const { return d->open ? 1 : 0; }
 
 void Recordset::open(Connection& connection, const QString& source, const Params& params, BinaryValues binaryValues)
 {
-    odbc::Result r = connection.d->run(source, params, true,
+    odbc::Result r = connection.d->run(source, params, odbc::Reading::Rows,
                                        binaryValues == BinaryValues::Read ? odbc::BinaryValues::Read
                                                                           : odbc::BinaryValues::LeaveUnread);
     d->columns = std::move(r.columns);
@@ -417,7 +417,7 @@ void Recordset::update()
                             .arg(conn.quoteIdentifier(table), sets.join(QStringLiteral(", ")),
                                  where.join(QStringLiteral(" AND ")));
     params << whereParams;
-    odbc::Result r = conn.d->run(sql, params, false);
+    odbc::Result r = conn.d->run(sql, params, odbc::Reading::Nothing);
     if (r.rowsAffected == 0)
         throw Error(Error::Kind::Driver,
                     QStringLiteral("The row could not be updated: it was changed or removed since it was read."));

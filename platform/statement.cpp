@@ -498,7 +498,7 @@ void StatementCache::clear() noexcept
     m_entries.clear();
 }
 
-Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bool namesDecideTypes, int queryTimeout,
+Result run(SQLHDBC dbc, const QString& sql, const Params& params, Reading reading, bool namesDecideTypes, int queryTimeout,
            BinaryValues binaryValues, StatementCache* cache, quint64 generation, bool prepares)
 {
     prepares = prepares && cache;
@@ -523,6 +523,7 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
               raw, "Preparing a statement");
     };
     Result out;
+    bool halfRead = false; // the result has rows left unread
     try {
         std::vector<Bound> bound(size_t(params.size()));
         std::vector<SQLSMALLINT> types(size_t(params.size()));
@@ -567,12 +568,28 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
         };
         const SQLRETURN rc = execute();
 
-        if (rc != SQL_NO_DATA) {
+        if (rc != SQL_NO_DATA && reading == Reading::WhetherAny) {
+            // No column is bound: the fetch only moves onto the first row.
+            SQLRETURN f = SQLFetch(raw);
+            if (f != SQL_NO_DATA)
+                check(f, SQL_HANDLE_STMT, raw, "Reading a row", {}, true);
+            out.anyRow = f != SQL_NO_DATA;
+            // A kept statement is kept read to its end: closed half-read, a
+            // prepared statement of SQLite's driver reading row by row
+            // (StepAPI) would go on where it stopped at its next run.
+            if (out.anyRow && cache) {
+                f = SQLFetch(raw);
+                if (f != SQL_NO_DATA) {
+                    check(f, SQL_HANDLE_STMT, raw, "Reading a row", {}, true);
+                    halfRead = true;
+                }
+            }
+        } else if (rc != SQL_NO_DATA) {
             SQLLEN affected = -1;
             if (succeeded(SQLRowCount(raw, &affected)))
                 out.rowsAffected = affected;
             SQLSMALLINT count = 0;
-            if (fetch && succeeded(SQLNumResultCols(raw, &count)) && count > 0) {
+            if (reading == Reading::Rows && succeeded(SQLNumResultCols(raw, &count)) && count > 0) {
                 if (!st->described || st->columns.size() != size_t(count)) {
                     describe(raw, count, st->columns, namesDecideTypes);
                     st->described = true;
@@ -616,35 +633,14 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bo
             cache->drop(sql);
         throw;
     }
+    if (halfRead) {
+        if (kept)
+            cache->drop(sql);
+        return out;
+    }
     if (cache && !kept)
         cache->keep(sql, std::move(fresh));
     return out;
-}
-
-bool anyRow(SQLHDBC dbc, const QString& sql, const Params& params, int queryTimeout)
-{
-    SQLHSTMT raw = SQL_NULL_HSTMT;
-    check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &raw), SQL_HANDLE_DBC, dbc, "Preparing a statement");
-    Handle stmt(SQL_HANDLE_STMT, raw);
-    setQueryTimeout(raw, queryTimeout);
-
-    std::vector<Bound> bound(size_t(params.size()));
-    for (qsizetype i = 0; i < params.size(); ++i)
-        bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound[size_t(i)]);
-
-    QByteArray text = sql.toUtf8();
-    SQLRETURN rc = SQLExecDirectA(raw, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
-    check(rc, SQL_HANDLE_STMT, raw, "Running a statement", {}, true);
-    bool found = false;
-    if (rc != SQL_NO_DATA) {
-        // No column is bound: the fetch only moves onto the first row.
-        rc = SQLFetch(raw);
-        if (rc != SQL_NO_DATA)
-            check(rc, SQL_HANDLE_STMT, raw, "Reading a row", {}, true);
-        found = rc != SQL_NO_DATA;
-    }
-    SQLFreeStmt(raw, SQL_CLOSE);
-    return found;
 }
 
 } // namespace db::odbc

@@ -356,10 +356,15 @@ private:
 // fetch the one it replaces).
 enum class BinaryValues { Read, LeaveUnread };
 
+// What a run reads of a statement's result: nothing, every row, or only
+// whether there is a row (its columns neither described nor read).
+enum class Reading { Nothing, Rows, WhetherAny };
+
 struct Result {
     std::vector<Column> columns;
     Rows rows;
     SQLLEN rowsAffected = -1;
+    bool anyRow = false; // with Reading::WhetherAny: the result has a row
 };
 
 // A statement kept prepared on its connection, with the description of the
@@ -408,8 +413,8 @@ private:
     QHash<QString, std::list<Entry>::iterator> m_index;
 };
 
-// Binds params to a statement on dbc, runs sql, fetches every row of the
-// first result (if any) and releases or closes the statement. throws Error
+// Binds params to a statement on dbc, runs sql, reads of the first result
+// (if any) what `reading` asks and releases or closes the statement. throws Error
 // namesDecideTypes: the driver's type names take part in choosing each
 // column's ADO type (needed for SQLite). queryTimeout: the driver's time-out
 // for the statement in seconds, 0 for none. cache: where the statement is
@@ -418,13 +423,9 @@ private:
 // schema generation; prepares: a kept statement is prepared once (SQLPrepare)
 // and run with SQLExecute, otherwise its handle runs the text afresh each
 // time (SQLExecDirect).
-Result run(SQLHDBC dbc, const QString& sql, const Params& params, bool fetch, bool namesDecideTypes,
+Result run(SQLHDBC dbc, const QString& sql, const Params& params, Reading reading, bool namesDecideTypes,
            int queryTimeout = 0, BinaryValues binaryValues = BinaryValues::Read, StatementCache* cache = nullptr,
            quint64 generation = 0, bool prepares = false);
-
-// Runs the query sql with params bound and tells whether it returns a row,
-// without describing its columns or reading any value. throws Error
-bool anyRow(SQLHDBC dbc, const QString& sql, const Params& params, int queryTimeout = 0);
 
 // Reads the binary value of column col of the current row: a null QVariant
 // for null, its bytes as QByteArray otherwise. The one place a binary value

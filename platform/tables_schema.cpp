@@ -59,7 +59,7 @@ QString oleDbType(Engine engine, const QString& schema, const QString& name, con
 // The schemas an unqualified name is looked up in, the implicit ones included.
 QSet<QString> searchPath(SQLHDBC dbc)
 {
-    Result r = run(dbc, QStringLiteral("select unnest(current_schemas(true))"), {}, true, false);
+    Result r = run(dbc, QStringLiteral("select unnest(current_schemas(true))"), {}, Reading::Rows, false);
     QSet<QString> out;
     for (size_t i = 0; i < r.rows.size(); ++i)
         out.insert(text(r.rows.variant(i, 0)));

@@ -263,6 +263,25 @@ TEST_P(StatementsTest, TransactionsAndAReconnectKeepStatementsRight)
               QStringList{"42"});
 }
 
+// A test for a row keeps its statement like a query does: whatever rows the
+// last run left unread, the next run answers for its own values.
+TEST_P(StatementsTest, ARowTestRunAgainAnswersForItsOwnValues)
+{
+    const QString sql = QStringLiteral("SELECT 1 FROM t WHERE n >= ?");
+    const struct {
+        int from;
+        bool any;
+    } runs[] = {{0, true}, {10, false}, {4, true}, {10, false}, {3, true}, {5, false}, {0, true}, {0, true}, {4, true}};
+    const qint64 before = conn.statementsSent();
+    for (const auto& r : runs)
+        EXPECT_EQ(conn.hasRows(sql, {db::Param::numberValue(QString::number(r.from))}), r.any) << "from " << r.from;
+    EXPECT_EQ(conn.statementsSent() - before, qint64(std::size(runs)));
+    // The same text as a query reads every row, after and before the tests.
+    EXPECT_EQ(column(sql, {db::Param::numberValue(QStringLiteral("2"))}).size(), 3);
+    EXPECT_TRUE(conn.hasRows(sql, {db::Param::numberValue(QStringLiteral("4"))}));
+    EXPECT_EQ(column(sql, {db::Param::numberValue(QStringLiteral("1"))}).size(), 4);
+}
+
 // Field::text() makes the text straight from the fetched bytes where it can;
 // it must give what the typed value gives as text, whatever the column's
 // type and however the value was written.
