@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Rounds of db_bench, and the layer's ratios over them.
 
-Runs build/release/bench/db_bench (or --bench PATH) the given number of
-times, each run with every benchmark repeated in random order, and prints
-each variant's median over the runs' medians and, for each pair the README
-reports, the median and range of the runs' own ratios. Arguments after --
-go to db_bench as they are (--million, --benchmark_filter=...).
+Runs build/release/bench/db_bench (or --bench PATH, any Google Benchmark
+program) the given number of times, each run with every benchmark repeated
+in random order, and prints each benchmark's median over the runs' medians
+and, for each pair (the db_bench pairs the README reports, or those given
+with --pair), the median and range of the runs' own ratios. Arguments after
+-- go to the program as they are (--million, --benchmark_filter=...).
 
-    bench/db_rounds.py [--rounds N] [--repetitions N] [--bench PATH] [-- ARGS...]
+    bench/db_rounds.py [--rounds N] [--repetitions N] [--bench PATH] [--pair A B ...] [-- ARGS...]
 """
 import argparse
 import json
@@ -24,14 +25,17 @@ def run_once(bench, repetitions, extra):
         [bench, f"--benchmark_repetitions={repetitions}", "--benchmark_enable_random_interleaving=true",
          "--benchmark_format=json", *extra],
         check=True, stdout=subprocess.PIPE, text=True).stdout
-    times = {}
+    times, medians = {}, {}
     for b in json.loads(out)["benchmarks"]:
-        if b.get("run_type") != "iteration":
-            continue
         if b.get("error_occurred"):
             sys.exit(f"{b['run_name']}: {b.get('error_message')}")
-        times.setdefault(b["run_name"], []).append(b["real_time"])
-    return {name: statistics.median(v) for name, v in times.items()}
+        if b.get("run_type") == "iteration":
+            times.setdefault(b["run_name"], []).append(b["real_time"])
+        elif b.get("aggregate_name") == "median":
+            # A program that reports only aggregates gives its own median.
+            medians[b["run_name"]] = b["real_time"]
+    medians.update({name: statistics.median(v) for name, v in times.items()})
+    return medians
 
 
 def pairs(names):
@@ -53,6 +57,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--bench", default=os.path.join(HERE, "..", "build", "release", "bench", "db_bench"))
+    parser.add_argument("--pair", nargs=2, action="append", metavar=("A", "B"),
+                        help="report A / B (benchmark names as the program gives them)")
     parser.add_argument("extra", nargs="*")
     args = parser.parse_args()
 
@@ -66,7 +72,7 @@ def main():
         values = [run[name] for run in runs if name in run]
         print(f"{name:40s} {statistics.median(values):12.3f}  ({min(values):.3f}-{max(values):.3f})")
     print()
-    for a, b in pairs(names):
+    for a, b in args.pair or pairs(names):
         ratios = [run[a] / run[b] for run in runs if a in run and b in run]
         if ratios:
             print(f"{a} / {b}: {statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f})")
