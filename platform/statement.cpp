@@ -574,9 +574,10 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, Reading readin
             if (f != SQL_NO_DATA)
                 check(f, SQL_HANDLE_STMT, raw, "Reading a row", {}, true);
             out.anyRow = f != SQL_NO_DATA;
-            // A kept statement is kept read to its end: closed half-read, a
-            // prepared statement of SQLite's driver reading row by row
-            // (StepAPI) would go on where it stopped at its next run.
+            // A kept statement is not kept half-read: SQLite's driver, reading
+            // row by row (StepAPI), was seen to go on where a closed half-read
+            // prepared statement had stopped (see the result read again
+            // below). One more fetch tells whether anything is left.
             if (out.anyRow && cache) {
                 f = SQLFetch(raw);
                 if (f != SQL_NO_DATA) {
