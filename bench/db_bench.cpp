@@ -5,9 +5,10 @@
 // the rows two ways: BM_RawOdbc_AllRows one cell per SQLGetData call (the
 // weakest way), BM_RawOdbcBlocks_AllRows blocks of 32 rows into bound
 // column arrays (the best way, and the baseline the layer is set against).
-// The layer reads them two ways too: BM_VBDbOper_AllRows each value as a
+// The layer reads them three ways: BM_VBDbOper_AllRows each value as a
 // typed value and then its text, BM_VBDbOper_AllRowsText each value's text
-// as the client's windows read it.
+// as the client's windows read it, BM_VBDbOper_AllRowsGrid each cell's text
+// as the grids show it.
 // Every variant checks what it read, with the clock stopped: the row count
 // and an order-free digest of every value against the table's, or every
 // value of the row it looked up; a difference ends the benchmark with an
@@ -178,6 +179,33 @@ void BM_VBDbOper_AllRows(benchmark::State& state)
 void BM_VBDbOper_AllRowsText(benchmark::State& state)
 {
     layerAllRows(state, [](const db::Field& f) { return fieldtext::textOf(f); });
+}
+
+// Each cell's text as the grids show it (Recordset::textAt), row by row.
+void BM_VBDbOper_AllRowsGrid(benchmark::State& state)
+{
+    const qint64 rows = state.range(1);
+    const Target* t = target(int(state.range(0)), rows);
+    if (!t)
+        return state.SkipWithError("QUENMOOR_TEST_PG not set");
+    VBDbOper db;
+    if (!db.OpenDataBase(t->odbc, true))
+        return state.SkipWithError("the database cannot be opened");
+    const QString sql = selectAll(rows);
+    for (auto _ : state) {
+        db::Recordset rs;
+        if (!db.Query(sql, &rs))
+            return state.SkipWithError("the query failed");
+        std::vector<QString> values;
+        values.reserve(size_t(rows) * 4);
+        const qint64 n = rs.recordCount();
+        for (qint64 r = 0; r < n; ++r)
+            for (int c = 0; c < 4; ++c)
+                values.push_back(rs.textAt(r, c));
+        if (!allRead(state, values, rows))
+            break;
+        benchmark::DoNotOptimize(values);
+    }
 }
 
 void BM_VBDbOper_KeyedRow(benchmark::State& state)
@@ -354,6 +382,7 @@ void BM_QtSql_KeyedRow(benchmark::State& state)
 // benchmarks the table's rows.
 BENCHMARK(BM_VBDbOper_AllRows)->Args({0, kRows})->Args({1, kRows})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VBDbOper_AllRowsText)->Args({0, kRows})->Args({1, kRows})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VBDbOper_AllRowsGrid)->Args({0, kRows})->Args({1, kRows})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawOdbc_AllRows)->Args({0, kRows})->Args({1, kRows})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawOdbcBlocks_AllRows)->Args({0, kRows})->Args({1, kRows})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtSql_AllRows)->Args({0, kRows})->Args({1, kRows})->Unit(benchmark::kMillisecond);
@@ -366,6 +395,7 @@ void registerMillion()
 {
     for (const auto& [name, fn] :
          {std::pair{"BM_VBDbOper_AllRows", &BM_VBDbOper_AllRows}, std::pair{"BM_VBDbOper_AllRowsText", &BM_VBDbOper_AllRowsText},
+          std::pair{"BM_VBDbOper_AllRowsGrid", &BM_VBDbOper_AllRowsGrid},
           std::pair{"BM_RawOdbc_AllRows", &BM_RawOdbc_AllRows},
           std::pair{"BM_RawOdbcBlocks_AllRows", &BM_RawOdbcBlocks_AllRows}, std::pair{"BM_QtSql_AllRows", &BM_QtSql_AllRows}})
         benchmark::RegisterBenchmark(name, fn)->Args({0, kMillion})->Args({1, kMillion})->Unit(benchmark::kMillisecond);

@@ -43,7 +43,7 @@ def pairs(names):
     for engine in ("0", "1"):
         for rows in ("10000", "1000000"):
             blocks = f"BM_RawOdbcBlocks_AllRows/{engine}/{rows}"
-            for layer in ("BM_VBDbOper_AllRows", "BM_VBDbOper_AllRowsText"):
+            for layer in ("BM_VBDbOper_AllRows", "BM_VBDbOper_AllRowsText", "BM_VBDbOper_AllRowsGrid"):
                 yield f"{layer}/{engine}/{rows}", blocks
             typed = f"BM_VBDbOper_AllRows/{engine}/{rows}"
             yield typed, f"BM_RawOdbc_AllRows/{engine}/{rows}"

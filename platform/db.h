@@ -208,6 +208,10 @@ public:
     // it for that row, without moving the current row. Grids read their cells
     // this way. Changes not yet written back by update() are not seen. throws Error
     QVariant valueAt(qint64 row, int column) const;
+    // The text of a cell as the grids show it: as Field::text() gives it for
+    // that row, but nothing for binary data; made without a Field or a
+    // QVariant where the fetched text is the value's. throws Error
+    QString textAt(qint64 row, int column) const;
 
     int fieldCount() const;
     bool hasField(const QString& name) const;

@@ -313,6 +313,29 @@ QVariant Recordset::valueAt(qint64 row, int column) const
     return typedCell(d->rows, size_t(row), size_t(column), d->columns[size_t(column)].adoType);
 }
 
+QString Recordset::textAt(qint64 row, int column) const
+{
+    if (!d->open)
+        throw Error(Error::Kind::Usage, QStringLiteral("The recordset is not open."));
+    if (row < 0 || row >= qint64(d->rows.size()) || column < 0 || column >= int(d->columns.size()))
+        throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no cell at row %1, column %2.").arg(row).arg(column));
+    const int ado = d->columns[size_t(column)].adoType;
+    const odbc::Rows::Cell cell = d->rows.cell(size_t(row), size_t(column));
+    if (cell.kind == odbc::Rows::Kind::Null)
+        return {};
+    if (cell.kind == odbc::Rows::Kind::Text && odbc::isOwnText(cell.text, ado))
+        return odbc::textOfBytes(cell.text);
+    const QVariant v = typedCell(d->rows, size_t(row), size_t(column), ado);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+        return {};
+    default:
+        return v.toString();
+    }
+}
+
 int Recordset::fieldCount() const { return int(d->columns.size()); }
 
 bool Recordset::hasField(const QString& name) const

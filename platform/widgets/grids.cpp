@@ -17,20 +17,6 @@ void requireOpen(const db::Recordset& rs)
         throw db::Error(db::Error::Kind::Usage, QStringLiteral("The grid cannot show a recordset that is not open."));
 }
 
-QString shownText(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QByteArray:
-        return {};
-    default:
-        return v.toString();
-    }
-}
-
 } // namespace
 
 ShownColumns::ShownColumns(const db::Recordset& rs) : m_rs(rs), m_rows(std::max<qint64>(0, rs.recordCount()))
@@ -54,7 +40,7 @@ QString ShownColumns::text(qint64 row, int column) const
     if (row < 0 || row >= m_rows || column < 0 || column >= count())
         return {};
     try {
-        return shownText(m_rs.valueAt(row, m_fields[size_t(column)]));
+        return m_rs.textAt(row, m_fields[size_t(column)]);
     } catch (const db::Error&) {
         // The recordset was closed under the grid: its rows are gone.
         return {};

@@ -315,6 +315,7 @@ TEST_P(StatementsTest, TextIsTheTypedValuesText)
             const QString expected = v.typeId() == QMetaType::Bool ? (v.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
                                                                    : v.toString();
             EXPECT_EQ(f.text(), expected) << "row " << rows << ", column " << f.name().toStdString();
+            EXPECT_EQ(rs.textAt(rows, c), expected) << "row " << rows << ", column " << f.name().toStdString();
         }
     }
     EXPECT_EQ(rows, pg() ? 4 : 6);
@@ -324,6 +325,9 @@ TEST_P(StatementsTest, TextIsTheTypedValuesText)
     rs.field(QStringLiteral("flag")).setValue(false);
     EXPECT_EQ(rs.field(QStringLiteral("i")).text(), QStringLiteral("42"));
     EXPECT_EQ(rs.field(QStringLiteral("flag")).text(), QStringLiteral("False"));
+    // A grid's cell shows what was fetched until the change is written back.
+    EXPECT_EQ(rs.textAt(0, 0), QStringLiteral("0"));
+    EXPECT_THROW(rs.textAt(rows, 0), db::Error);
     // Past the last row there is no text to give.
     while (!rs.eof())
         rs.moveNext();
