@@ -140,10 +140,10 @@ bool found(benchmark::State& state, const std::vector<QString>& values, int i)
 
 // ---- through VBDbOper ----
 
-// Runs the query of all rows through VBDbOper, every value read by `read`,
-// and checks what it read.
-template <typename Read>
-void layerAllRows(benchmark::State& state, Read read)
+// Runs the query of all rows through VBDbOper, its values read into a list
+// by readAll(recordset, values), and checks what it read.
+template <typename ReadAll>
+void layerAllRows(benchmark::State& state, ReadAll readAll)
 {
     const qint64 rows = state.range(1);
     const Target* t = target(int(state.range(0)), rows);
@@ -159,53 +159,46 @@ void layerAllRows(benchmark::State& state, Read read)
             return state.SkipWithError("the query failed");
         std::vector<QString> values;
         values.reserve(size_t(rows) * 4);
-        for (; !rs.eof(); rs.moveNext())
-            for (int c = 0; c < 4; ++c)
-                values.push_back(read(rs.field(c)));
+        readAll(rs, values);
         if (!allRead(state, values, rows))
             break;
         benchmark::DoNotOptimize(values);
     }
 }
 
+// Moves through the rows, every field of each read by read(field).
+template <typename Read>
+auto fieldByField(Read read)
+{
+    return [read](db::Recordset& rs, std::vector<QString>& values) {
+        for (; !rs.eof(); rs.moveNext())
+            for (int c = 0; c < 4; ++c)
+                values.push_back(read(rs.field(c)));
+    };
+}
+
 // Each value as a typed value, then its text.
 void BM_VBDbOper_AllRows(benchmark::State& state)
 {
-    layerAllRows(state, [](const db::Field& f) { return f.value().toString(); });
+    layerAllRows(state, fieldByField([](const db::Field& f) { return f.value().toString(); }));
 }
 
 // Each value's text as the client reads it (fieldtext::textOf, under
 // FieldToText): the fetched text where it is the value's.
 void BM_VBDbOper_AllRowsText(benchmark::State& state)
 {
-    layerAllRows(state, [](const db::Field& f) { return fieldtext::textOf(f); });
+    layerAllRows(state, fieldByField([](const db::Field& f) { return fieldtext::textOf(f); }));
 }
 
 // Each cell's text as the grids show it (Recordset::textAt), row by row.
 void BM_VBDbOper_AllRowsGrid(benchmark::State& state)
 {
-    const qint64 rows = state.range(1);
-    const Target* t = target(int(state.range(0)), rows);
-    if (!t)
-        return state.SkipWithError("QUENMOOR_TEST_PG not set");
-    VBDbOper db;
-    if (!db.OpenDataBase(t->odbc, true))
-        return state.SkipWithError("the database cannot be opened");
-    const QString sql = selectAll(rows);
-    for (auto _ : state) {
-        db::Recordset rs;
-        if (!db.Query(sql, &rs))
-            return state.SkipWithError("the query failed");
-        std::vector<QString> values;
-        values.reserve(size_t(rows) * 4);
+    layerAllRows(state, [](const db::Recordset& rs, std::vector<QString>& values) {
         const qint64 n = rs.recordCount();
         for (qint64 r = 0; r < n; ++r)
             for (int c = 0; c < 4; ++c)
                 values.push_back(rs.textAt(r, c));
-        if (!allRead(state, values, rows))
-            break;
-        benchmark::DoNotOptimize(values);
-    }
+    });
 }
 
 void BM_VBDbOper_KeyedRow(benchmark::State& state)
