@@ -17,6 +17,8 @@
 // round to round, after one untimed start of each. A start that does not
 // print "shown" or does not end with status 0 stops the benchmark with
 // status 1 and what the program said.
+#include "bench/spread.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -90,17 +92,6 @@ double timeToShown(const Side& side)
         fail(side, QStringLiteral("ended with status %1").arg(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1),
              p.readAllStandardError());
     return *ms;
-}
-
-struct Stats {
-    double median, q1, q3, min, max;
-};
-
-Stats stats(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const auto at = [&v](double f) { return v[static_cast<size_t>(f * static_cast<double>(v.size() - 1) + 0.5)]; };
-    return {at(0.5), at(0.25), at(0.75), v.front(), v.back()};
 }
 
 void report(const Side& side)

@@ -13,6 +13,7 @@
 #include "app/ticketpanel.h"
 #include "app/ticketprint.h"
 #include "app/twips.h"
+#include "bench/spread.h"
 #include "data/schema.h"
 #include "data/vbdboper.h"
 #include "platform/messagebox.h"
@@ -76,17 +77,6 @@ QImage renderPage(const QString& pdf, const QString& dir)
                                         QStringLiteral("-png"), pdf, base});
     p.waitForFinished(60000);
     return QImage(base + QStringLiteral(".png"));
-}
-
-struct Stats {
-    double median, q1, q3, min, max;
-};
-
-Stats stats(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const auto at = [&v](double f) { return v[static_cast<size_t>(f * static_cast<double>(v.size() - 1) + 0.5)]; };
-    return {at(0.5), at(0.25), at(0.75), v.front(), v.back()};
 }
 
 } // namespace
