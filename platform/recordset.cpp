@@ -182,6 +182,14 @@ QVariant typedBytes(QByteArrayView bytes, int ado)
     return typedText(odbc::textOfBytes(bytes), ado);
 }
 
+// A typed value's text as the client shows it: a flag as "True" or "False".
+QString shownText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return v.toString();
+}
+
 // A fetched cell as a column of type ado gives it.
 QVariant typedCell(const odbc::Rows& rows, size_t r, size_t c, int ado)
 {
@@ -326,14 +334,7 @@ QString Recordset::textAt(qint64 row, int column) const
     if (cell.kind == odbc::Rows::Kind::Text && odbc::isOwnText(cell.text, ado))
         return odbc::textOfBytes(cell.text);
     const QVariant v = typedCell(d->rows, size_t(row), size_t(column), ado);
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QByteArray:
-        return {};
-    default:
-        return v.toString();
-    }
+    return v.typeId() == QMetaType::QByteArray ? QString() : shownText(v);
 }
 
 int Recordset::fieldCount() const { return int(d->columns.size()); }
@@ -502,10 +503,7 @@ QString Field::text() const
         if (cell.kind == odbc::Rows::Kind::Text && odbc::isOwnText(cell.text, column.adoType))
             return odbc::textOfBytes(cell.text);
     }
-    const QVariant v = value();
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return v.toString();
+    return shownText(value());
 }
 
 QByteArray Field::getChunk(qint64 size) const
