@@ -156,19 +156,14 @@ Outcome Start::finish(platform::MessageBoxes& boxes, const std::function<void()>
         return Outcome::MissingConfiguration;
     }
 
-    Connected connected;
-    if (d->connecting.valid()) {
-        // Leaving early (whileConnecting throwing) still waits for the thread.
-        if (whileConnecting)
-            whileConnecting();
-        connected = d->connecting.get();
-    } else if (whileConnecting) {
-        std::future<Connected> connecting = std::async(std::launch::async, d->connect);
+    // With work to do meanwhile, the connection opens on a thread if it does
+    // not already. Leaving early (whileConnecting throwing) still waits for
+    // the thread, when this start goes.
+    if (whileConnecting && !d->connecting.valid())
+        d->connecting = std::async(std::launch::async, d->connect);
+    if (whileConnecting)
         whileConnecting();
-        connected = connecting.get();
-    } else {
-        connected = d->connect();
-    }
+    const Connected connected = d->connecting.valid() ? d->connecting.get() : d->connect();
     if (!connected.opened) {
         boxes.show(QStringLiteral("数据库连接失败！"), kTitle, platform::MessageIcon::Information,
                    platform::MessageButtons::Ok);

@@ -190,6 +190,19 @@ QString shownText(const QVariant& v)
     return v.toString();
 }
 
+// A fetched cell's text where the fetched bytes give it without a value in
+// between: the empty text for null, the bytes' text where it is the value's
+// own; nothing for any other cell.
+std::optional<QString> fetchedText(const odbc::Rows& rows, size_t r, size_t c, int ado)
+{
+    const odbc::Rows::Cell cell = rows.cell(r, c);
+    if (cell.kind == odbc::Rows::Kind::Null)
+        return QString();
+    if (cell.kind == odbc::Rows::Kind::Text && odbc::isOwnText(cell.text, ado))
+        return odbc::textOfBytes(cell.text);
+    return std::nullopt;
+}
+
 // A fetched cell as a column of type ado gives it.
 QVariant typedCell(const odbc::Rows& rows, size_t r, size_t c, int ado)
 {
@@ -328,11 +341,8 @@ QString Recordset::textAt(qint64 row, int column) const
     if (row < 0 || row >= qint64(d->rows.size()) || column < 0 || column >= int(d->columns.size()))
         throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no cell at row %1, column %2.").arg(row).arg(column));
     const int ado = d->columns[size_t(column)].adoType;
-    const odbc::Rows::Cell cell = d->rows.cell(size_t(row), size_t(column));
-    if (cell.kind == odbc::Rows::Kind::Null)
-        return {};
-    if (cell.kind == odbc::Rows::Kind::Text && odbc::isOwnText(cell.text, ado))
-        return odbc::textOfBytes(cell.text);
+    if (std::optional<QString> text = fetchedText(d->rows, size_t(row), size_t(column), ado))
+        return *std::move(text);
     const QVariant v = typedCell(d->rows, size_t(row), size_t(column), ado);
     return v.typeId() == QMetaType::QByteArray ? QString() : shownText(v);
 }
@@ -497,11 +507,8 @@ QString Field::text() const
 {
     const odbc::Column& column = d->column(m_index, m_generation);
     if (!d->atEnd() && !d->changes[size_t(m_index)]) {
-        const odbc::Rows::Cell cell = d->rows.cell(d->pos, size_t(m_index));
-        if (cell.kind == odbc::Rows::Kind::Null)
-            return {};
-        if (cell.kind == odbc::Rows::Kind::Text && odbc::isOwnText(cell.text, column.adoType))
-            return odbc::textOfBytes(cell.text);
+        if (std::optional<QString> text = fetchedText(d->rows, d->pos, size_t(m_index), column.adoType))
+            return *std::move(text);
     }
     return shownText(value());
 }

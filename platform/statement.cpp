@@ -569,22 +569,20 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, Reading readin
         const SQLRETURN rc = execute();
 
         if (rc != SQL_NO_DATA && reading == Reading::WhetherAny) {
-            // No column is bound: the fetch only moves onto the first row.
-            SQLRETURN f = SQLFetch(raw);
-            if (f != SQL_NO_DATA)
-                check(f, SQL_HANDLE_STMT, raw, "Reading a row", {}, true);
-            out.anyRow = f != SQL_NO_DATA;
+            // No column is bound: a fetch only moves onto the next row.
+            auto nextRow = [raw] {
+                const SQLRETURN f = SQLFetch(raw);
+                if (f != SQL_NO_DATA)
+                    check(f, SQL_HANDLE_STMT, raw, "Reading a row", {}, true);
+                return f != SQL_NO_DATA;
+            };
+            out.anyRow = nextRow();
             // A kept statement is not kept half-read: SQLite's driver, reading
             // row by row (StepAPI), was seen to go on where a closed half-read
             // prepared statement had stopped (see the result read again
             // below). One more fetch tells whether anything is left.
-            if (out.anyRow && cache) {
-                f = SQLFetch(raw);
-                if (f != SQL_NO_DATA) {
-                    check(f, SQL_HANDLE_STMT, raw, "Reading a row", {}, true);
-                    halfRead = true;
-                }
-            }
+            if (out.anyRow && cache)
+                halfRead = nextRow();
         } else if (rc != SQL_NO_DATA) {
             SQLLEN affected = -1;
             if (succeeded(SQLRowCount(raw, &affected)))
