@@ -192,15 +192,15 @@ QString shownText(const QVariant& v)
 
 // A fetched cell's text where the fetched bytes give it without a value in
 // between: the empty text for null, the bytes' text where it is the value's
-// own; nothing for any other cell.
-std::optional<QString> fetchedText(const odbc::Rows& rows, size_t r, size_t c, int ado)
+// own. For any other cell, returns the null text and leaves given false.
+Q_ALWAYS_INLINE QString fetchedText(const odbc::Rows& rows, size_t r, size_t c, odbc::OwnText rule, bool& given)
 {
     const odbc::Rows::Cell cell = rows.cell(r, c);
-    if (cell.kind == odbc::Rows::Kind::Null)
-        return QString();
-    if (cell.kind == odbc::Rows::Kind::Text && odbc::isOwnText(cell.text, ado))
+    given = true;
+    if (cell.kind == odbc::Rows::Kind::Text && odbc::isOwnText(cell.text, rule)) [[likely]]
         return odbc::textOfBytes(cell.text);
-    return std::nullopt;
+    given = cell.kind == odbc::Rows::Kind::Null;
+    return QString();
 }
 
 // A fetched cell as a column of type ado gives it.
@@ -235,21 +235,24 @@ Param paramFor(const QVariant& v, int ado)
 
 } // namespace
 
-bool odbc::isOwnText(QByteArrayView bytes, int ado)
+odbc::OwnText odbc::ownTextOf(int ado)
 {
     if (ado == ado::Boolean || ado == ado::Single || ado == ado::Double)
-        return false;
-    if (!isInteger(ado))
-        return true;
-    const qsizetype start = !bytes.isEmpty() && bytes[0] == '-' ? 1 : 0;
-    if (start == bytes.size() || (bytes[start] == '0' && (bytes.size() > start + 1 || start == 1)))
-        return false;
-    for (qsizetype i = start; i < bytes.size(); ++i) {
-        if (bytes[i] < '0' || bytes[i] > '9')
-            return false;
-    }
-    return true;
+        return OwnText::Never;
+    return isInteger(ado) ? OwnText::IfPlainWhole : OwnText::Always;
 }
+
+namespace {
+
+// Why a recordset has no cell at row, column (kept out of the readers' way).
+Q_DECL_COLD_FUNCTION Q_NEVER_INLINE Error noCell(bool open, qint64 row, int column)
+{
+    if (!open)
+        return Error(Error::Kind::Usage, QStringLiteral("The recordset is not open."));
+    return Error(Error::Kind::Usage, QStringLiteral("The recordset has no cell at row %1, column %2.").arg(row).arg(column));
+}
+
+} // namespace
 
 Recordset::Recordset() : d(std::make_shared<RecordsetData>()) {}
 
@@ -327,23 +330,22 @@ qint64 Recordset::recordCount() const { return d->open ? qint64(d->rows.size()) 
 
 QVariant Recordset::valueAt(qint64 row, int column) const
 {
-    if (!d->open)
-        throw Error(Error::Kind::Usage, QStringLiteral("The recordset is not open."));
-    if (row < 0 || row >= qint64(d->rows.size()) || column < 0 || column >= int(d->columns.size()))
-        throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no cell at row %1, column %2.").arg(row).arg(column));
+    if (!d->open || quint64(row) >= d->rows.size() || unsigned(column) >= d->columns.size())
+        throw noCell(d->open, row, column);
     return typedCell(d->rows, size_t(row), size_t(column), d->columns[size_t(column)].adoType);
 }
 
 QString Recordset::textAt(qint64 row, int column) const
 {
-    if (!d->open)
-        throw Error(Error::Kind::Usage, QStringLiteral("The recordset is not open."));
-    if (row < 0 || row >= qint64(d->rows.size()) || column < 0 || column >= int(d->columns.size()))
-        throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no cell at row %1, column %2.").arg(row).arg(column));
-    const int ado = d->columns[size_t(column)].adoType;
-    if (std::optional<QString> text = fetchedText(d->rows, size_t(row), size_t(column), ado))
-        return *std::move(text);
-    const QVariant v = typedCell(d->rows, size_t(row), size_t(column), ado);
+    const RecordsetData& x = *d;
+    if (!x.open || quint64(row) >= x.rows.size() || unsigned(column) >= x.columns.size()) [[unlikely]]
+        throw noCell(x.open, row, column);
+    const odbc::Column& c = x.columns[size_t(column)];
+    bool given;
+    QString text = fetchedText(x.rows, size_t(row), size_t(column), c.ownText, given);
+    if (given) [[likely]]
+        return text;
+    const QVariant v = typedCell(x.rows, size_t(row), size_t(column), c.adoType);
     return v.typeId() == QMetaType::QByteArray ? QString() : shownText(v);
 }
 
@@ -507,8 +509,10 @@ QString Field::text() const
 {
     const odbc::Column& column = d->column(m_index, m_generation);
     if (!d->atEnd() && !d->changes[size_t(m_index)]) {
-        if (std::optional<QString> text = fetchedText(d->rows, d->pos, size_t(m_index), column.adoType))
-            return *std::move(text);
+        bool given;
+        QString text = fetchedText(d->rows, d->pos, size_t(m_index), column.ownText, given);
+        if (given)
+            return text;
     }
     return shownText(value());
 }

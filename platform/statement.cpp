@@ -314,6 +314,7 @@ void describe(SQLHSTMT stmt, SQLSMALLINT count, std::vector<Column>& columns, bo
         if (namesDecideTypes)
             c.typeName = describeString(stmt, i, SQL_DESC_TYPE_NAME);
         c.adoType = adoTypeFromSql(c.sqlType, c.typeName);
+        c.ownText = ownTextOf(c.adoType);
         c.binary = c.adoType == ado::Binary || c.adoType == ado::VarBinary || c.adoType == ado::LongVarBinary;
     }
 }

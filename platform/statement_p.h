@@ -21,32 +21,76 @@
 
 namespace db::odbc {
 
+// Whether n bytes at p are plain ASCII: a word of eight at a time, the
+// last word or the whole of a short text read as two overlapping halves.
+inline bool isAscii(const char* p, qsizetype n)
+{
+    if (n >= 8) {
+        quint64 seen = 0, word;
+        for (qsizetype i = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&word, p + i, 8);
+            seen |= word;
+        }
+        std::memcpy(&word, p + n - 8, 8);
+        return !((seen | word) & 0x8080808080808080ULL);
+    }
+    if (n >= 4) {
+        quint32 first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        return !((first | last) & 0x80808080U);
+    }
+    if (n >= 2) {
+        quint16 first, last;
+        std::memcpy(&first, p, 2);
+        std::memcpy(&last, p + n - 2, 2);
+        return !((first | last) & 0x8080U);
+    }
+    return n == 0 || static_cast<unsigned char>(p[0]) < 0x80;
+}
+
 // The QString of fetched UTF-8 bytes. Plain ASCII, which most fetched values
-// are, is widened as Latin-1 (the same characters), eight bytes checked at a
-// time, without the UTF-8 decoder's work.
+// are, is widened as Latin-1 (the same characters), without the UTF-8
+// decoder's work.
 inline QString textOfBytes(QByteArrayView bytes)
 {
-    const char* p = bytes.data();
+    return isAscii(bytes.data(), bytes.size()) ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+}
+
+// How the fetched text of a column of some ADO type stands to the text of
+// the value made of it.
+enum class OwnText : quint8 {
+    Always,       // texts, dates, decimals: the bytes are the value's text
+    IfPlainWhole, // whole numbers: unless written other than plainly
+    Never,        // flags and floating numbers: the value gives its own text
+};
+OwnText ownTextOf(int ado);
+
+// Whether bytes write a whole number plainly: digits after an optional '-',
+// no leading zero but in "0" itself, and not "-0".
+inline bool isPlainWhole(QByteArrayView bytes)
+{
     const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, 8);
-        if (word & 0x8080808080808080ULL)
-            return QString::fromUtf8(bytes);
+    const qsizetype start = n && bytes[0] == '-' ? 1 : 0;
+    if (start == n || (bytes[start] == '0' && (n > start + 1 || start == 1)))
+        return false;
+    for (qsizetype i = start; i < n; ++i) {
+        if (static_cast<unsigned char>(bytes[i] - '0') > 9)
+            return false;
     }
-    for (; i < n; ++i) {
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return QString::fromUtf8(bytes);
-    }
-    return QString::fromLatin1(bytes);
+    return true;
+}
+
+inline bool isOwnText(QByteArrayView bytes, OwnText rule)
+{
+    return rule == OwnText::Always || (rule == OwnText::IfPlainWhole && isPlainWhole(bytes));
 }
 
 // Whether fetched text bytes are what the value a column of ADO type ado
 // makes of them gives as its text again: every text but a flag's, a floating
 // number's, or a whole number's written other than plainly (a sign '+',
 // leading zeros or blanks, "-0").
-bool isOwnText(QByteArrayView bytes, int ado);
+inline bool isOwnText(QByteArrayView bytes, int ado) { return isOwnText(bytes, ownTextOf(ado)); }
 
 struct Column {
     QString name;
@@ -55,6 +99,7 @@ struct Column {
     SQLULEN size = 0;
     SQLSMALLINT decimals = 0;
     int adoType = 0;
+    OwnText ownText = OwnText::Always; // ownTextOf(adoType)
     bool binary = false;
 };
 

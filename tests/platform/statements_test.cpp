@@ -117,6 +117,15 @@ TEST(Rows, TextOfBytesIsTheUtf8Text)
         const QByteArray bytes(t);
         EXPECT_EQ(db::odbc::textOfBytes(bytes), QString::fromUtf8(bytes)) << t;
     }
+    // One byte above ASCII at each place of every short length: the ASCII
+    // test reads words and overlapping halves, and must see each byte.
+    for (qsizetype n = 1; n <= 24; ++n) {
+        for (qsizetype at = 0; at < n; ++at) {
+            QByteArray bytes(n, 'a');
+            bytes[at] = '\xe9';
+            EXPECT_EQ(db::odbc::textOfBytes(bytes), QString::fromUtf8(bytes)) << n << " bytes, high at " << at;
+        }
+    }
 }
 
 // ---- statements kept on a connection ----
