@@ -507,10 +507,13 @@ QVariant Field::value() const
 
 QString Field::text() const
 {
-    const odbc::Column& column = d->column(m_index, m_generation);
-    if (!d->atEnd() && !d->changes[size_t(m_index)]) {
+    // The common case at once: a fetched cell of a field still current, not
+    // changed since. Anything else goes the way value() goes, with its errors.
+    const RecordsetData& x = *d;
+    const size_t i = size_t(m_index);
+    if (x.open && m_generation == x.generation && i < x.columns.size() && !x.atEnd() && !x.changes[i]) [[likely]] {
         bool given;
-        QString text = fetchedText(d->rows, d->pos, size_t(m_index), column.ownText, given);
+        QString text = fetchedText(x.rows, x.pos, i, x.columns[i].ownText, given);
         if (given)
             return text;
     }

@@ -393,6 +393,10 @@ Blocks fetchBlocks(SQLHSTMT stmt, Result& out, SQLLEN knownRows)
     }
     const auto buffer = std::make_unique_for_overwrite<char[]>(total);
     std::vector<SQLLEN> indicators(count * rowsPerFetch);
+    // Each row's cells as the rows take them; every cell's slot is readable
+    // far past Rows::kReadableBytes (blockWidth gives at least 64 bytes).
+    static_assert(Rows::kReadableBytes <= 64);
+    std::vector<Rows::RowCell> row(count);
     Blocks result = Blocks::Done;
     try {
         for (size_t i = 0; i < count; ++i)
@@ -407,20 +411,21 @@ Blocks fetchBlocks(SQLHSTMT stmt, Result& out, SQLLEN knownRows)
             for (SQLULEN r = 0; r < fetched && result == Blocks::Done; ++r) {
                 if (status[r] != SQL_ROW_SUCCESS && status[r] != SQL_ROW_SUCCESS_WITH_INFO)
                     continue;
+                size_t need = 0;
                 for (size_t i = 0; i < count; ++i) {
                     const SQLLEN ind = indicators[i * rowsPerFetch + r];
-                    if (ind != SQL_NULL_DATA && (ind < 0 || ind >= widths[i])) {
+                    if (ind == SQL_NULL_DATA) {
+                        row[i] = {nullptr, -1};
+                    } else if (ind < 0 || ind >= widths[i]) {
                         result = Blocks::DidNotFit;
                         break;
+                    } else {
+                        row[i] = {buffer.get() + starts[i] + size_t(widths[i]) * r, qsizetype(ind)};
+                        need += size_t(ind);
                     }
                 }
-                if (result != Blocks::Done)
-                    break;
-                out.rows.appendRow([&](size_t i) {
-                    const SQLLEN ind = indicators[i * rowsPerFetch + r];
-                    return std::pair<const char*, qsizetype>(buffer.get() + starts[i] + size_t(widths[i]) * r,
-                                                             ind == SQL_NULL_DATA ? -1 : qsizetype(ind));
-                });
+                if (result == Blocks::Done)
+                    out.rows.appendRow(row.data(), need);
             }
             if (result != Blocks::Done)
                 break;

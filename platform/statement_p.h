@@ -141,26 +141,29 @@ public:
         b.bytes.append(bytes, n);
         push(b, Kind::Text);
     }
-    // A whole row at once, when no row is half appended: cell(i) gives
-    // column i's bytes and their length, a negative length for null; no
-    // length may pass 64 KiB. Costs one check of the block and of the room for
-    // the bytes a row, where appending cell by cell costs them a cell.
-    template <typename CellAt>
-    void appendRow(CellAt&& cell)
+    // A fetched cell's bytes as appendRow takes them: a negative size for null.
+    struct RowCell {
+        const char* bytes;
+        qsizetype size;
+    };
+    // Bytes readable from the start of every cell given to appendRow, whatever
+    // its size: a short cell is copied as a whole word of this many.
+    static constexpr size_t kReadableBytes = 16;
+    // A whole row at once, when no row is half appended: the width cells in
+    // order, need the sum of their sizes, none over 64 KiB. Costs one check
+    // of the block and of the room for the bytes a row, where appending cell
+    // by cell costs them a cell.
+    void appendRow(const RowCell* cells, size_t need)
     {
         Block& b = current();
-        size_t need = 0;
+        // Room for a whole word past the row's last byte: see kReadableBytes.
+        b.bytes.reserveFor(need + kReadableBytes);
         for (size_t i = 0; i < m_width; ++i) {
-            const qsizetype n = cell(i).second;
-            need += n > 0 ? size_t(n) : 0;
-        }
-        b.bytes.reserveFor(need);
-        for (size_t i = 0; i < m_width; ++i) {
-            const auto [bytes, n] = cell(i);
-            if (n < 0) {
+            const RowCell& cell = cells[i];
+            if (cell.size < 0) {
                 b.ends.push_back(quint32(b.bytes.size()) | (quint32(Kind::Null) << kKindShift));
             } else {
-                b.bytes.appendReserved(bytes, size_t(n));
+                b.bytes.appendReservedShortFirst(cell.bytes, size_t(cell.size));
                 b.ends.push_back(quint32(b.bytes.size()));
             }
         }
@@ -313,10 +316,14 @@ private:
             if (m_size + n > m_capacity)
                 reserve(std::max(m_size + n, m_capacity + m_capacity / 2 + 256));
         }
-        // Appends within room made by reserveFor.
-        void appendReserved(const char* p, size_t n)
+        // Appends within room made by reserveFor for n and kReadableBytes
+        // more, from p readable for at least kReadableBytes.
+        void appendReservedShortFirst(const char* p, size_t n)
         {
-            std::memcpy(m_data.get() + m_size, p, n);
+            if (n <= kReadableBytes)
+                std::memcpy(m_data.get() + m_size, p, kReadableBytes);
+            else
+                std::memcpy(m_data.get() + m_size, p, n);
             m_size += n;
         }
         void append(const char* p, size_t n)

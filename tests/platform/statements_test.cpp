@@ -5,6 +5,9 @@
 #include "platform/db.h"
 #include "platform/statement_p.h"
 
+#include <cstring>
+#include <vector>
+
 using testsupport::Engine;
 using testsupport::TestDatabase;
 
@@ -71,6 +74,51 @@ TEST(Rows, KeepsEveryKindOfCellAcrossBlocks)
     EXPECT_EQ(rows.variant(4001, 1).toString(), QStringLiteral("又"));
 }
 
+// Rows appended whole from fetch slots: a short cell is copied as a whole
+// word, and what lies in its slot past its end must never show.
+TEST(Rows, WholeRowsKeepEachCellsOwnBytes)
+{
+    constexpr size_t kSlot = 64; // as narrow as a fetch slot is
+    constexpr int kWidth = 3;
+    db::odbc::Rows rows;
+    rows.setWidth(kWidth);
+    std::vector<QByteArray> expected;
+    const int n = 3000; // several blocks
+    for (int r = 0; r < n; ++r) {
+        char fetched[kWidth][kSlot];
+        std::memset(fetched, '#', sizeof fetched);
+        db::odbc::Rows::RowCell cells[kWidth];
+        size_t need = 0;
+        for (int c = 0; c < kWidth; ++c) {
+            const int size = (r * kWidth + c) % 43 - 1; // -1 (null) to 41 bytes
+            if (size < 0) {
+                cells[c] = {nullptr, -1};
+                expected.push_back(QByteArray());
+                continue;
+            }
+            for (int k = 0; k < size; ++k)
+                fetched[c][k] = char('a' + (r + k) % 26);
+            cells[c] = {fetched[c], size};
+            need += size_t(size);
+            expected.push_back(QByteArray(fetched[c], size));
+        }
+        rows.appendRow(cells, need);
+    }
+    ASSERT_EQ(rows.size(), size_t(n));
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < kWidth; ++c) {
+            const QByteArray& want = expected[size_t(r * kWidth + c)];
+            const db::odbc::Rows::Cell cell = rows.cell(size_t(r), size_t(c));
+            if (want.isNull()) {
+                EXPECT_EQ(cell.kind, db::odbc::Rows::Kind::Null) << r << ", " << c;
+            } else {
+                ASSERT_EQ(cell.kind, db::odbc::Rows::Kind::Text) << r << ", " << c;
+                EXPECT_EQ(cell.text.toByteArray(), want) << r << ", " << c;
+            }
+        }
+    }
+}
+
 TEST(Rows, HoldLittleMoreThanTheirBytes)
 {
     db::odbc::Rows rows;
@@ -107,6 +155,19 @@ TEST(Rows, FetchedTextStandsForTheValueOnlyWhereItIsTheValuesText)
     };
     for (const auto& c : cases)
         EXPECT_EQ(db::odbc::isOwnText(QByteArrayView(c.bytes), c.ado), c.own) << c.bytes << " as type " << c.ado;
+    // Digits are tested a word at a time: one byte that is not a digit, at
+    // any place of any length, makes a whole number's text not its own.
+    for (qsizetype n = 1; n <= 20; ++n) {
+        const QByteArray digits = QByteArray("98765432101234567890").left(n);
+        EXPECT_TRUE(db::odbc::isOwnText(QByteArrayView(digits), Integer)) << digits.constData();
+        for (qsizetype at = 0; at < n; ++at) {
+            for (const char odd : {'/', ':', ' ', '.', 'a', '\x80', '\xb9', '\xfa', '\xff', '\0'}) {
+                QByteArray bytes = digits;
+                bytes[at] = odd;
+                EXPECT_FALSE(db::odbc::isOwnText(QByteArrayView(bytes), BigInt)) << n << " bytes, " << int(odd) << " at " << at;
+            }
+        }
+    }
 }
 
 // Fetched bytes become the same QString whichever way they are widened.
