@@ -252,6 +252,14 @@ Q_DECL_COLD_FUNCTION Q_NEVER_INLINE Error noCell(bool open, qint64 row, int colu
     return Error(Error::Kind::Usage, QStringLiteral("The recordset has no cell at row %1, column %2.").arg(row).arg(column));
 }
 
+// The shown text of a cell whose fetched bytes are not its text: through
+// the value (a flag, a floating number, a value kept as it is).
+Q_NEVER_INLINE QString textThroughValue(const RecordsetData& x, size_t row, size_t column)
+{
+    const QVariant v = typedCell(x.rows, row, column, x.columns[column].adoType);
+    return v.typeId() == QMetaType::QByteArray ? QString() : shownText(v);
+}
+
 } // namespace
 
 Recordset::Recordset() : d(std::make_shared<RecordsetData>()) {}
@@ -340,13 +348,11 @@ QString Recordset::textAt(qint64 row, int column) const
     const RecordsetData& x = *d;
     if (!x.open || quint64(row) >= x.rows.size() || unsigned(column) >= x.columns.size()) [[unlikely]]
         throw noCell(x.open, row, column);
-    const odbc::Column& c = x.columns[size_t(column)];
     bool given;
-    QString text = fetchedText(x.rows, size_t(row), size_t(column), c.ownText, given);
-    if (given) [[likely]]
-        return text;
-    const QVariant v = typedCell(x.rows, size_t(row), size_t(column), c.adoType);
-    return v.typeId() == QMetaType::QByteArray ? QString() : shownText(v);
+    QString text = fetchedText(x.rows, size_t(row), size_t(column), x.columns[size_t(column)].ownText, given);
+    if (!given) [[unlikely]]
+        text = textThroughValue(x, size_t(row), size_t(column));
+    return text;
 }
 
 int Recordset::fieldCount() const { return int(d->columns.size()); }
@@ -511,13 +517,13 @@ QString Field::text() const
     // changed since. Anything else goes the way value() goes, with its errors.
     const RecordsetData& x = *d;
     const size_t i = size_t(m_index);
-    if (x.open && m_generation == x.generation && i < x.columns.size() && !x.atEnd() && !x.changes[i]) [[likely]] {
-        bool given;
-        QString text = fetchedText(x.rows, x.pos, i, x.columns[i].ownText, given);
-        if (given)
-            return text;
-    }
-    return shownText(value());
+    bool given = false;
+    QString text;
+    if (x.open && m_generation == x.generation && i < x.columns.size() && !x.atEnd() && !x.changes[i]) [[likely]]
+        text = fetchedText(x.rows, x.pos, i, x.columns[i].ownText, given);
+    if (!given) [[unlikely]]
+        text = shownText(value());
+    return text;
 }
 
 QByteArray Field::getChunk(qint64 size) const
