@@ -365,26 +365,30 @@ private:
 
     Block& current()
     {
-        if (m_blocks.empty() || m_blocks.back().ends.size() == m_rowsPerBlock * m_width) {
-            // The first block grows as rows come (most results are short);
-            // a later one is made whole at once, with room for the bytes of
-            // as many rows as the block before held, and an eighth more.
-            const bool first = m_blocks.empty();
-            size_t previousBytes = 0;
-            if (!first) {
-                Block& done = m_blocks.back();
-                previousBytes = done.bytes.size();
-                if (done.bytes.capacity() > previousBytes + previousBytes / 8 + 64)
-                    done.bytes.squeeze();
-            }
-            m_blocks.emplace_back();
-            Block& b = m_blocks.back();
-            if (!first) {
-                b.ends.reserve(m_rowsPerBlock * m_width);
-                b.bytes.reserve(previousBytes + previousBytes / 8 + 64);
-            }
+        if (!m_blocks.empty() && m_blocks.back().ends.size() < m_rowsPerBlock * m_width) [[likely]]
+            return m_blocks.back();
+        return nextBlock();
+    }
+    // Starts a block. The first grows as rows come (most results are short);
+    // a later one is made whole at once, with room for the bytes of as many
+    // rows as the block before held, and an eighth more.
+    Q_NEVER_INLINE Block& nextBlock()
+    {
+        const bool first = m_blocks.empty();
+        size_t previousBytes = 0;
+        if (!first) {
+            Block& done = m_blocks.back();
+            previousBytes = done.bytes.size();
+            if (done.bytes.capacity() > previousBytes + previousBytes / 8 + 64)
+                done.bytes.squeeze();
         }
-        return m_blocks.back();
+        m_blocks.emplace_back();
+        Block& b = m_blocks.back();
+        if (!first) {
+            b.ends.reserve(m_rowsPerBlock * m_width);
+            b.bytes.reserve(previousBytes + previousBytes / 8 + 64);
+        }
+        return b;
     }
     void push(Block& b, Kind k)
     {
