@@ -177,7 +177,7 @@ public:
 
 private:
     friend class Recordset;
-    Field(std::shared_ptr<RecordsetData> data, int index, quint64 generation);
+    Field(const std::shared_ptr<RecordsetData>& data, int index, quint64 generation);
     std::shared_ptr<RecordsetData> d;
     int m_index;
     quint64 m_generation;

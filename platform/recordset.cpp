@@ -252,6 +252,17 @@ Q_DECL_COLD_FUNCTION Q_NEVER_INLINE Error noCell(bool open, qint64 row, int colu
     return Error(Error::Kind::Usage, QStringLiteral("The recordset has no cell at row %1, column %2.").arg(row).arg(column));
 }
 
+// A field's value's text as the client shows it, by way of the value.
+Q_NEVER_INLINE QString shownTextOf(const Field& field)
+{
+    return shownText(field.value());
+}
+
+Q_DECL_COLD_FUNCTION Q_NEVER_INLINE Error noField(int index)
+{
+    return Error(Error::Kind::Usage, QStringLiteral("The recordset has no field number %1.").arg(index));
+}
+
 // The shown text of a cell whose fetched bytes are not its text: through
 // the value (a flag, a floating number, a value kept as it is).
 Q_NEVER_INLINE QString textThroughValue(const RecordsetData& x, size_t row, size_t column)
@@ -368,8 +379,8 @@ bool Recordset::hasField(const QString& name) const
 
 Field Recordset::field(int index) const
 {
-    if (index < 0 || index >= int(d->columns.size()))
-        throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no field number %1.").arg(index));
+    if (unsigned(index) >= d->columns.size()) [[unlikely]]
+        throw noField(index);
     return Field(d, index, d->generation);
 }
 
@@ -471,8 +482,8 @@ void Recordset::update()
     d->resetRowState();
 }
 
-Field::Field(std::shared_ptr<RecordsetData> data, int index, quint64 generation)
-    : d(std::move(data)), m_index(index), m_generation(generation)
+Field::Field(const std::shared_ptr<RecordsetData>& data, int index, quint64 generation)
+    : d(data), m_index(index), m_generation(generation)
 {
 }
 
@@ -522,7 +533,7 @@ QString Field::text() const
     if (x.open && m_generation == x.generation && i < x.columns.size() && !x.atEnd() && !x.changes[i]) [[likely]]
         text = fetchedText(x.rows, x.pos, i, x.columns[i].ownText, given);
     if (!given) [[unlikely]]
-        text = shownText(value());
+        text = shownTextOf(*this);
     return text;
 }
 
