@@ -258,6 +258,7 @@ Q_NEVER_INLINE QString shownTextOf(const Field& field)
     return shownText(field.value());
 }
 
+// Why a recordset has no field number index.
 Q_DECL_COLD_FUNCTION Q_NEVER_INLINE Error noField(int index)
 {
     return Error(Error::Kind::Usage, QStringLiteral("The recordset has no field number %1.").arg(index));
