@@ -339,6 +339,9 @@ void fetchCells(SQLHSTMT stmt, Result& out, BinaryValues binaryValues = BinaryVa
     }
 }
 
+// The narrowest bound slot of a column: room for any number's text.
+constexpr SQLLEN kNarrowestSlot = 64;
+
 // The bytes a column's text needs at most, from its declared size (UTF-8
 // takes up to four bytes a character), or 0 when it may be long.
 SQLLEN blockWidth(const Column& c)
@@ -349,7 +352,7 @@ SQLLEN blockWidth(const Column& c)
     case SQL_LONGVARCHAR: case SQL_WLONGVARCHAR: case SQL_LONGVARBINARY:
         return 0;
     default:
-        return std::max<SQLLEN>(64, SQLLEN(c.size) * 4 + 1);
+        return std::max<SQLLEN>(kNarrowestSlot, SQLLEN(c.size) * 4 + 1);
     }
 }
 
@@ -394,8 +397,8 @@ Blocks fetchBlocks(SQLHSTMT stmt, Result& out, SQLLEN knownRows)
     const auto buffer = std::make_unique_for_overwrite<char[]>(total);
     std::vector<SQLLEN> indicators(count * rowsPerFetch);
     // Each row's cells as the rows take them; every cell's slot is readable
-    // far past Rows::kReadableBytes (blockWidth gives at least 64 bytes).
-    static_assert(Rows::kReadableBytes <= 64);
+    // for at least Rows::kReadableBytes (see blockWidth).
+    static_assert(Rows::kReadableBytes <= size_t(kNarrowestSlot));
     std::vector<Rows::RowCell> row(count);
     Blocks result = Blocks::Done;
     try {

@@ -81,16 +81,14 @@ inline bool isPlainWhole(QByteArrayView bytes)
     return true;
 }
 
+// Whether fetched text bytes are what the value a column of that rule (see
+// ownTextOf) makes of them gives as its text again: every text but a flag's,
+// a floating number's, or a whole number's written other than plainly (a
+// sign '+', leading zeros or blanks, "-0").
 inline bool isOwnText(QByteArrayView bytes, OwnText rule)
 {
     return rule == OwnText::Always || (rule == OwnText::IfPlainWhole && isPlainWhole(bytes));
 }
-
-// Whether fetched text bytes are what the value a column of ADO type ado
-// makes of them gives as its text again: every text but a flag's, a floating
-// number's, or a whole number's written other than plainly (a sign '+',
-// leading zeros or blanks, "-0").
-inline bool isOwnText(QByteArrayView bytes, int ado) { return isOwnText(bytes, ownTextOf(ado)); }
 
 struct Column {
     QString name;

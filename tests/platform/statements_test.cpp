@@ -154,17 +154,17 @@ TEST(Rows, FetchedTextStandsForTheValueOnlyWhereItIsTheValuesText)
         {"12.5000", Numeric, true},  {"2001-02-03", DBDate, true}, {"考生", VarWChar, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(db::odbc::isOwnText(QByteArrayView(c.bytes), c.ado), c.own) << c.bytes << " as type " << c.ado;
+        EXPECT_EQ(db::odbc::isOwnText(QByteArrayView(c.bytes), db::odbc::ownTextOf(c.ado)), c.own) << c.bytes << " as type " << c.ado;
     // Digits are tested a word at a time: one byte that is not a digit, at
     // any place of any length, makes a whole number's text not its own.
     for (qsizetype n = 1; n <= 20; ++n) {
         const QByteArray digits = QByteArray("98765432101234567890").left(n);
-        EXPECT_TRUE(db::odbc::isOwnText(QByteArrayView(digits), Integer)) << digits.constData();
+        EXPECT_TRUE(db::odbc::isOwnText(QByteArrayView(digits), db::odbc::ownTextOf(Integer))) << digits.constData();
         for (qsizetype at = 0; at < n; ++at) {
             for (const char odd : {'/', ':', ' ', '.', 'a', '\x80', '\xb9', '\xfa', '\xff', '\0'}) {
                 QByteArray bytes = digits;
                 bytes[at] = odd;
-                EXPECT_FALSE(db::odbc::isOwnText(QByteArrayView(bytes), BigInt)) << n << " bytes, " << int(odd) << " at " << at;
+                EXPECT_FALSE(db::odbc::isOwnText(QByteArrayView(bytes), db::odbc::ownTextOf(BigInt))) << n << " bytes, " << int(odd) << " at " << at;
             }
         }
     }
