@@ -1,10 +1,51 @@
 #include "data/vbdboper.h"
 
 #include <algorithm>
+#include <string_view>
 
+#include "data/commandtext_p.h"
 #include "platform/messagebox.h"
 
+bool commandtext::isCommand(QStringView firstTen)
+{
+    // Folded once, as a case-blind search folds every character it compares
+    // (the Kelvin sign reads as a 'k'), then looked over once for the words.
+    char16_t folded[10];
+    const qsizetype n = std::min<qsizetype>(firstTen.size(), 10);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = firstTen[i].unicode();
+        folded[i] = c < 0x80 ? (c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c) : QChar::toCaseFolded(c);
+    }
+    static constexpr std::u16string_view words[] = {u"insert", u"update", u"delete", u"into", u"alter",
+                                                    u"backup", u"kill", u"restore", u"drop", u"create"};
+    for (qsizetype i = 0; i < n; ++i) {
+        for (const std::u16string_view w : words) {
+            if (folded[i] == w[0] && qsizetype(w.size()) <= n - i && std::u16string_view(folded + i, w.size()) == w)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool commandtext::startsWithSelect(QStringView s)
+{
+    constexpr std::u16string_view select = u"select";
+    if (s.size() < qsizetype(select.size()))
+        return false;
+    for (size_t i = 0; i < select.size(); ++i) {
+        const char16_t c = s[qsizetype(i)].unicode();
+        if (c >= 0x80)
+            return s.startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+        if ((c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c) != select[i])
+            return false;
+    }
+    return true;
+}
+
 namespace {
+
+using commandtext::isCommand;
+using commandtext::startsWithSelect;
 
 // Trims spaces only: the system's texts treat a tab as content.
 QString trimSpaces(const QString& s)
@@ -28,35 +69,11 @@ QStringView withoutLeadingSpaces(QStringView s)
     return s.sliced(b);
 }
 
-// A statement whose first ten characters hold one of these words, in any
-// letter case, changes the database and returns no rows.
-bool isCommand(QStringView firstTen)
-{
-    // Folded once, as a case-blind search folds every character it compares
-    // (the Kelvin sign reads as a 'k'), then searched ten times as it is.
-    char16_t folded[10];
-    const qsizetype n = std::min<qsizetype>(firstTen.size(), 10);
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = firstTen[i].unicode();
-        folded[i] = c < 0x80 ? (c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c) : QChar::toCaseFolded(c);
-    }
-    const QStringView text(folded, n);
-    static const char* const words[] = {"insert", "update", "delete", "into", "alter",
-                                        "backup", "kill", "restore", "drop", "create"};
-    for (const char* w : words) {
-        if (text.contains(QLatin1String(w)))
-            return true;
-    }
-    return false;
-}
-
 // The source a row-returning statement opens: the statement itself, or for a
 // bare table or view name every column of it.
 QString rowSource(const QString& s)
 {
-    return withoutLeadingSpaces(s).startsWith(QLatin1String("select"), Qt::CaseInsensitive)
-               ? s
-               : QStringLiteral("select * from ") + s;
+    return startsWithSelect(withoutLeadingSpaces(s)) ? s : QStringLiteral("select * from ") + s;
 }
 
 } // namespace

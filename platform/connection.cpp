@@ -344,7 +344,8 @@ odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, od
                                    odbc::BinaryValues binaryValues)
 {
     const bool namesDecideTypes = engine == Engine::SQLite || engine == Engine::Unknown || engine == Engine::Access;
-    const bool keep = keepsPrepared(sql);
+    // A text kept already was found fit to keep when it was first run.
+    const bool keep = statements.holds(sql, schemaGeneration) || keepsPrepared(sql);
     // Before the statement, and whatever its outcome: a failed one may have
     // changed part of what it named.
     if (!keep && mayChangeSchema(sql))

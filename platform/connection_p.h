@@ -56,6 +56,8 @@ struct ConnectionPrivate {
     bool transactionLost = false;
     // The sockets the driver opened to reach the server.
     odbc::Sockets sockets;
+    // Cuts them when a statement outlives the query time-out.
+    odbc::RepeatingDeadline statementDeadline{[this] { return sockets; }};
     // Statements kept prepared, by their text; released before the
     // connection handle, and given up when the schema generation moves on.
     odbc::StatementCache statements;
@@ -106,18 +108,29 @@ struct ConnectionPrivate {
     auto attempt(Work& work) -> decltype(work(SQLHDBC{}))
     {
         ++statementsSent;
-        std::optional<odbc::Deadline> deadline;
-        if (queryTimeout > 0 && !sockets.empty())
-            // The sockets stay the connection's while the work runs.
-            deadline.emplace(std::chrono::seconds(queryTimeout) + kDeadlineGrace, [this] { return sockets; });
+        // Work run within another's keeps to the outer deadline.
+        const bool watched = queryTimeout > 0 && !sockets.empty() && !statementDeadline.armed();
+        if (watched)
+            statementDeadline.arm(std::chrono::seconds(queryTimeout) + kDeadlineGrace);
+        // Whether the deadline passed, asked once it can no longer pass.
+        auto timedOut = [&] {
+            if (!watched)
+                return false;
+            statementDeadline.disarm();
+            return statementDeadline.fired();
+        };
         try {
             auto result = work(dbc.get());
-            if (deadline && deadline->fired())
+            if (timedOut())
                 markLost(); // the answer came as the link was cut
             return result;
         } catch (const Error& e) {
-            if (deadline && deadline->fired())
+            if (timedOut())
                 throw statementTimedOut(e);
+            throw;
+        } catch (...) {
+            if (watched)
+                statementDeadline.disarm();
             throw;
         }
     }

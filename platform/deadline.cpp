@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <atomic>
 #include <condition_variable>
-#include <list>
+#include <vector>
 #include <mutex>
 #include <thread>
 
@@ -33,7 +33,7 @@ public:
         return *w;
     }
 
-    void arm(const std::shared_ptr<DeadlineEntry>& e)
+    void arm(DeadlineEntry* e)
     {
         std::lock_guard lock(m_mutex);
         m_entries.push_back(e);
@@ -44,10 +44,12 @@ public:
     }
 
     // After this returns the entry can no longer fire.
-    void disarm(const std::shared_ptr<DeadlineEntry>& e)
+    void disarm(DeadlineEntry* e) noexcept
     {
         std::lock_guard lock(m_mutex);
-        m_entries.remove(e);
+        const auto it = std::find(m_entries.begin(), m_entries.end(), e);
+        if (it != m_entries.end())
+            drop(it);
     }
 
 private:
@@ -75,8 +77,8 @@ private:
             }
             // Fired under the lock: the owner waits in disarm() meanwhile, so
             // the sockets it names are still the connection's.
-            std::shared_ptr<DeadlineEntry> e = *first;
-            m_entries.erase(first);
+            DeadlineEntry* e = *first;
+            drop(first);
             cut(e->sockets());
             e->fired = true;
         }
@@ -91,9 +93,17 @@ private:
         }
     }
 
+    // Takes an entry out without keeping the rest in order (none is kept).
+    void drop(std::vector<DeadlineEntry*>::iterator it) noexcept
+    {
+        *it = m_entries.back();
+        m_entries.pop_back();
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::list<std::shared_ptr<DeadlineEntry>> m_entries;
+    // Armed entries, each its owner's until disarm() returns.
+    std::vector<DeadlineEntry*> m_entries;
     // When the thread wakes next by itself.
     std::chrono::steady_clock::time_point m_plannedWake = std::chrono::steady_clock::time_point::max();
 };
@@ -130,15 +140,40 @@ Sockets socketsOpenedSince(const Sockets& before)
 }
 
 Deadline::Deadline(std::chrono::milliseconds after, std::function<Sockets()> sockets)
-    : m_entry(std::make_shared<DeadlineEntry>())
+    : m_entry(std::make_unique<DeadlineEntry>())
 {
     m_entry->due = std::chrono::steady_clock::now() + after;
     m_entry->sockets = std::move(sockets);
-    Watchdog::instance().arm(m_entry);
+    Watchdog::instance().arm(m_entry.get());
 }
 
-Deadline::~Deadline() { Watchdog::instance().disarm(m_entry); }
+Deadline::~Deadline() { Watchdog::instance().disarm(m_entry.get()); }
 
 bool Deadline::fired() const { return m_entry->fired; }
+
+RepeatingDeadline::RepeatingDeadline(std::function<Sockets()> sockets) : m_entry(std::make_unique<DeadlineEntry>())
+{
+    m_entry->sockets = std::move(sockets);
+}
+
+RepeatingDeadline::~RepeatingDeadline() { disarm(); }
+
+void RepeatingDeadline::arm(std::chrono::milliseconds after)
+{
+    m_entry->fired = false;
+    m_entry->due = std::chrono::steady_clock::now() + after;
+    Watchdog::instance().arm(m_entry.get());
+    m_armed = true;
+}
+
+void RepeatingDeadline::disarm() noexcept
+{
+    if (!m_armed)
+        return;
+    Watchdog::instance().disarm(m_entry.get());
+    m_armed = false;
+}
+
+bool RepeatingDeadline::fired() const { return m_entry->fired; }
 
 } // namespace db::odbc

@@ -24,6 +24,8 @@ Sockets openSockets();
 // The sockets of now that were not among before.
 Sockets socketsOpenedSince(const Sockets& before);
 
+struct DeadlineEntry;
+
 class Deadline {
 public:
     // When `after` has passed before this object goes, the sockets that
@@ -37,7 +39,31 @@ public:
     bool fired() const;
 
 private:
-    std::shared_ptr<struct DeadlineEntry> m_entry;
+    std::unique_ptr<DeadlineEntry> m_entry;
+};
+
+// A deadline armed anew for each wait of one owner (a connection's, for each
+// statement): nothing is made or freed for an arming, and a wait that ends
+// in time costs two short holds of the watchdog's lock.
+class RepeatingDeadline {
+public:
+    // `sockets` names the sockets to shut down when an armed deadline passes.
+    explicit RepeatingDeadline(std::function<Sockets()> sockets);
+    ~RepeatingDeadline();
+    RepeatingDeadline(const RepeatingDeadline&) = delete;
+    RepeatingDeadline& operator=(const RepeatingDeadline&) = delete;
+
+    // Arms it to pass `after` from now. Not while armed.
+    void arm(std::chrono::milliseconds after);
+    // After this returns it can no longer fire; disarming twice is harmless.
+    void disarm() noexcept;
+    bool armed() const { return m_armed; }
+    // True once the deadline last armed passed and the sockets were shut down.
+    bool fired() const;
+
+private:
+    std::unique_ptr<DeadlineEntry> m_entry;
+    bool m_armed = false;
 };
 
 } // namespace db::odbc

@@ -524,7 +524,7 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, Reading readin
     if (!kept)
         newHandle();
     SQLHSTMT raw = st->stmt.get();
-    QByteArray text;
+    QByteArray text = kept ? kept->text : QByteArray();
     auto prepare = [&] {
         if (text.isEmpty())
             text = sql.toUtf8();
@@ -646,8 +646,10 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, Reading readin
             cache->drop(sql);
         return out;
     }
-    if (cache && !kept)
+    if (cache && !kept) {
+        fresh.text = std::move(text);
         cache->keep(sql, std::move(fresh));
+    }
     return out;
 }
 

@@ -434,6 +434,8 @@ struct Prepared {
     std::vector<SQLSMALLINT> paramTypes;
     // The rows of the last result it gave (-1: none yet).
     SQLLEN lastRows = -1;
+    // Its text in UTF-8, as sent to the driver.
+    QByteArray text;
 };
 
 // The statements of one connection kept prepared, by their text, the most
@@ -447,6 +449,11 @@ public:
 
     // The statement kept for sql under this generation, or nullptr.
     Prepared* find(const QString& sql, quint64 generation);
+    // Whether a statement is kept for sql under this generation.
+    bool holds(const QString& sql, quint64 generation) const
+    {
+        return generation == m_generation && m_index.contains(sql);
+    }
     // Keeps p for sql (under the generation of the last find), dropping the
     // least recently used statement beyond capacity.
     void keep(const QString& sql, Prepared p);
