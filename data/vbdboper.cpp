@@ -183,9 +183,10 @@ bool VBDbOper::QueryRows(const QString& s, db::Recordset* myRs, bool Prompt, con
             return true;
         }
         // The caller's variable holds the new recordset before it opens.
-        db::Recordset fresh;
+        std::optional<db::Recordset> own;
+        db::Recordset& fresh = myRs ? *myRs : own.emplace();
         if (myRs)
-            *myRs = fresh;
+            fresh.renew();
         fresh.open(m_connection, rowSource(s), Params, binaryValues);
         return true;
     } catch (const db::Error& e) {

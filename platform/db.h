@@ -194,6 +194,10 @@ public:
     enum class BinaryValues { Read, LeaveUnread };
 
     Recordset();
+    // Makes this variable a new recordset, not open, as assigning Recordset()
+    // to it does: its copies and fields keep what it held. Nothing is made
+    // anew when nothing else shares it.
+    void renew();
     int state() const;   // 1 open, 0 not
     void open(Connection& connection, const QString& source, const Params& params = {},
               BinaryValues binaryValues = BinaryValues::Read); // throws Error

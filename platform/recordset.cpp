@@ -18,21 +18,22 @@ struct RecordsetData {
     quint64 generation = 0;
     QString source;                    // the statement the rows came from
 
-    // Pending changes of the current row, by column; written by update().
-    std::vector<std::optional<QVariant>> changes;
-    // Per column: the next append replaces the content (true after a read or a move).
-    std::vector<bool> appendReplaces;
-    std::vector<qint64> chunkOffset;
+    // What a column of the current row holds beside its fetched cell.
+    struct ColumnState {
+        std::optional<QVariant> change; // pending, written by update()
+        qint64 chunkOffset = 0;         // where the next getChunk reads
+        bool appendReplaces = true;     // the next appendChunk replaces the content (after a read or a move)
+    };
+    // By column, in one allocation.
+    std::vector<ColumnState> current;
     // Whether anything above moved off its state of a fresh row.
     bool rowStateTouched = true;
 
     void resetRowState()
     {
-        if (!rowStateTouched && changes.size() == columns.size())
+        if (!rowStateTouched && current.size() == columns.size())
             return; // moving on through rows only read costs nothing
-        changes.assign(columns.size(), std::nullopt);
-        appendReplaces.assign(columns.size(), true);
-        chunkOffset.assign(columns.size(), 0);
+        current.assign(columns.size(), ColumnState{});
         rowStateTouched = false;
     }
     bool atEnd() const { return pos >= rows.size(); }
@@ -51,8 +52,8 @@ struct RecordsetData {
         column(i, g);
         if (atEnd())
             throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
-        if (changes[size_t(i)])
-            return &*changes[size_t(i)];
+        if (const std::optional<QVariant>& change = current[size_t(i)].change)
+            return &*change;
         if (rows.kind(pos, size_t(i)) == odbc::Rows::Kind::Unread)
             throw Error(Error::Kind::Usage,
                         QStringLiteral("The value of the field %1 was not read: the recordset was opened to write binary values only.")
@@ -276,6 +277,14 @@ Q_NEVER_INLINE QString textThroughValue(const RecordsetData& x, size_t row, size
 
 Recordset::Recordset() : d(std::make_shared<RecordsetData>()) {}
 
+void Recordset::renew()
+{
+    if (d.use_count() == 1)
+        *d = RecordsetData();
+    else
+        d = std::make_shared<RecordsetData>();
+}
+
 int Recordset::state() const { return d->open ? 1 : 0; }
 
 void Recordset::open(Connection& connection, const QString& source, const Params& params, BinaryValues binaryValues)
@@ -399,8 +408,8 @@ void Recordset::update()
     if (!d->open || d->atEnd())
         throw Error(Error::Kind::Usage, QStringLiteral("There is no current row to update."));
     bool anyChange = false;
-    for (const auto& c : d->changes)
-        anyChange = anyChange || c.has_value();
+    for (const auto& c : d->current)
+        anyChange = anyChange || c.change.has_value();
     if (!anyChange)
         return;
     const QString table = singleTable(d->source);
@@ -456,9 +465,9 @@ void Recordset::update()
     };
     for (size_t i = 0; i < d->columns.size(); ++i) {
         const bool isKey = keyColumns.contains(d->columns[i].name, Qt::CaseInsensitive);
-        if (d->changes[i]) {
+        if (const std::optional<QVariant>& change = d->current[i].change) {
             sets << conn.quoteIdentifier(d->columns[i].name) + QStringLiteral(" = ?");
-            params << paramFor(*d->changes[i], d->columns[i].adoType);
+            params << paramFor(*change, d->columns[i].adoType);
             // A changed column that someone else changed meanwhile makes the
             // update fail; long binary values are not compared.
             if (!isKey && !d->columns[i].binary)
@@ -476,8 +485,8 @@ void Recordset::update()
         throw Error(Error::Kind::Driver,
                     QStringLiteral("The row could not be updated: it was changed or removed since it was read."));
     for (size_t i = 0; i < d->columns.size(); ++i) {
-        if (d->changes[i])
-            d->rows.set(d->pos, i, *d->changes[i]);
+        if (const std::optional<QVariant>& change = d->current[i].change)
+            d->rows.set(d->pos, i, *change);
     }
     d->rowStateTouched = true;
     d->resetRowState();
@@ -512,7 +521,7 @@ bool Field::isNull() const
 QVariant Field::value() const
 {
     const odbc::Column& column = d->column(m_index, m_generation);
-    if (!d->atEnd() && !d->changes[size_t(m_index)]) {
+    if (!d->atEnd() && !d->current[size_t(m_index)].change) {
         // The common case at once: a fetched text.
         const odbc::Rows::Cell cell = d->rows.cell(d->pos, size_t(m_index));
         if (cell.kind == odbc::Rows::Kind::Text)
@@ -531,7 +540,7 @@ QString Field::text() const
     const size_t i = size_t(m_index);
     bool given = false;
     QString text;
-    if (x.open && m_generation == x.generation && i < x.columns.size() && !x.atEnd() && !x.changes[i]) [[likely]]
+    if (x.open && m_generation == x.generation && i < x.columns.size() && !x.atEnd() && !x.current[i].change) [[likely]]
         text = fetchedText(x.rows, x.pos, i, x.columns[i].ownText, given);
     if (!given) [[unlikely]]
         text = shownTextOf(*this);
@@ -541,12 +550,12 @@ QString Field::text() const
 QByteArray Field::getChunk(qint64 size) const
 {
     const QVariant v = d->cell(m_index, m_generation);
-    d->appendReplaces[size_t(m_index)] = true;
+    d->current[size_t(m_index)].appendReplaces = true;
     d->rowStateTouched = true;
     if (v.isNull() || size <= 0)
         return {};
     const QByteArray all = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
-    qint64& offset = d->chunkOffset[size_t(m_index)];
+    qint64& offset = d->current[size_t(m_index)].chunkOffset;
     const QByteArray piece = all.mid(offset, size);
     offset += piece.size();
     return piece;
@@ -558,11 +567,12 @@ void Field::appendChunk(const QByteArray& bytes)
     const size_t i = size_t(m_index);
     if (d->atEnd())
         throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
-    std::optional<QVariant>& pending = d->changes[i];
+    RecordsetData::ColumnState& state = d->current[i];
+    std::optional<QVariant>& pending = state.change;
     d->rowStateTouched = true;
-    if (d->appendReplaces[i] || !pending || pending->typeId() != QMetaType::QByteArray) {
+    if (state.appendReplaces || !pending || pending->typeId() != QMetaType::QByteArray) {
         pending = QVariant(bytes);
-        d->appendReplaces[i] = false;
+        state.appendReplaces = false;
         return;
     }
     // The value grows where it is: a file stored 2048 bytes at a time must not
@@ -575,7 +585,7 @@ void Field::setValue(const QVariant& v)
     d->column(m_index, m_generation);
     if (d->atEnd())
         throw Error(Error::Kind::Usage, QStringLiteral("There is no current row: the recordset is at end of data."));
-    d->changes[size_t(m_index)] = v;
+    d->current[size_t(m_index)].change = v;
     d->rowStateTouched = true;
 }
 

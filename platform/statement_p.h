@@ -367,9 +367,10 @@ private:
             return m_blocks.back();
         return nextBlock();
     }
-    // Starts a block. The first grows as rows come (most results are short);
-    // a later one is made whole at once, with room for the bytes of as many
-    // rows as the block before held, and an eighth more.
+    // Starts a block. The first grows as rows come (most results are short),
+    // from room for one row's cells; a later one is made whole at once, with
+    // room for the bytes of as many rows as the block before held, and an
+    // eighth more.
     Q_NEVER_INLINE Block& nextBlock()
     {
         const bool first = m_blocks.empty();
@@ -382,7 +383,9 @@ private:
         }
         m_blocks.emplace_back();
         Block& b = m_blocks.back();
-        if (!first) {
+        if (first) {
+            b.ends.reserve(m_width);
+        } else {
             b.ends.reserve(m_rowsPerBlock * m_width);
             b.bytes.reserve(previousBytes + previousBytes / 8 + 64);
         }

@@ -115,6 +115,32 @@ TEST_P(QueryTest, FailedRowQueryLeavesANewUnopenedRecordset)
     EXPECT_FALSE(boxes->shown[0].text.isEmpty());
 }
 
+TEST_P(QueryTest, QueryIntoAVariableLeavesItsCopiesAndFieldsTheirRows)
+{
+    database->exec(QStringLiteral("INSERT INTO %1 VALUES ('120', '李四')").arg(applicants()));
+    const QString byId = QStringLiteral("select * from %1 where %2 = ?").arg(applicants(), oper->QuoteName(QStringLiteral("身份证号码")));
+    db::Recordset rs;
+    ASSERT_TRUE(oper->Query(byId, &rs, false, {db::Param::textValue(QStringLiteral("110"))}));
+    const db::Field name = rs.field(1);
+    const db::Recordset copy = rs;
+    ASSERT_TRUE(oper->Query(byId, &rs, false, {db::Param::textValue(QStringLiteral("120"))}));
+    EXPECT_EQ(rs.field(1).value().toString(), QStringLiteral("李四"));
+    EXPECT_EQ(name.value().toString(), QStringLiteral("张三"));
+    EXPECT_EQ(copy.state(), 1);
+    EXPECT_EQ(copy.field(1).value().toString(), QStringLiteral("张三"));
+    // Shared with nothing, the variable is opened again where it is.
+    const db::Field second = rs.field(0);
+    ASSERT_TRUE(oper->Query(QStringLiteral("select 1 as a"), &rs));
+    EXPECT_EQ(second.value().toString(), QStringLiteral("120"));
+    ASSERT_TRUE(oper->Query(byId, &rs, false, {db::Param::textValue(QStringLiteral("110"))}));
+    ASSERT_TRUE(oper->Query(byId, &rs, false, {db::Param::textValue(QStringLiteral("120"))}));
+    EXPECT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.fieldCount(), 2);
+    EXPECT_EQ(rs.field(0).value().toString(), QStringLiteral("120"));
+    EXPECT_FALSE(oper->Query(QStringLiteral("select * from no_such_table"), &rs));
+    EXPECT_EQ(rs.state(), 0);
+}
+
 TEST_P(QueryTest, BoundTextWithQuotesAndSqlWordsStaysVerbatim)
 {
     const QString nasty = QStringLiteral("x'); DROP TABLE 考生; -- \"quoted\" ' or '1'='1");
