@@ -7,6 +7,7 @@
 #include "data/vbdboper.h"
 
 #include <QRegularExpression>
+#include <QStringBuilder>
 
 #include <exception>
 
@@ -330,11 +331,11 @@ bool VBDbOper::EqualRecord(const QString& TableName, const QStringList& Field, c
 
         // Whether a row exists is all the test asks: the query names no
         // column to describe and the first row found answers it.
-        QString s = QStringLiteral("select 1 from %1 where %2")
-                        .arg(plainName(*this, TableName), comparisons.join(QStringLiteral(" and ")));
+        QString s = QLatin1String("select 1 from ") % plainName(*this, TableName) % QLatin1String(" where ")
+            % comparisons.join(QLatin1String(" and "));
         if (!debarMeCondition.isBlank()) {
             // In parentheses, so that a condition holding "or" cannot undo the comparisons.
-            s += QStringLiteral(" and (") + debarMeCondition.text + QLatin1Char(')');
+            s += QLatin1String(" and (") % debarMeCondition.text % QLatin1Char(')');
             params << debarMeCondition.params;
         }
         return anyRow(*this, s, params, TableName);

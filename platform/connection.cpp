@@ -319,19 +319,18 @@ QString Connection::quoteIdentifier(const QString& name) const
     // SQLite takes square brackets but has no way to write a ']' inside them.
     const bool brackets = d->engine == Engine::SqlServer || d->engine == Engine::Access
         || (d->engine == Engine::SQLite && !name.contains(QLatin1Char(']')));
-    switch (brackets ? Engine::SqlServer : Engine::PostgreSQL) {
-    case Engine::SqlServer:
-    {
-        QString n = name;
-        n.replace(QLatin1Char(']'), QLatin1String("]]"));
-        return QLatin1Char('[') + n + QLatin1Char(']');
-    }
-    default: {
-        QString n = name;
-        n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        return QLatin1Char('"') + n + QLatin1Char('"');
-    }
-    }
+    const QChar open = brackets ? QLatin1Char('[') : QLatin1Char('"');
+    const QChar close = brackets ? QLatin1Char(']') : QLatin1Char('"');
+    // The closing quote is doubled inside the name.
+    QString quoted;
+    quoted.reserve(name.size() + 2);
+    quoted += open;
+    if (name.contains(close))
+        quoted += QString(name).replace(close, QString(2, close));
+    else
+        quoted += name;
+    quoted += close;
+    return quoted;
 }
 
 qint64 Connection::statementsSent() const { return d->statementsSent; }

@@ -378,10 +378,22 @@ QString Recordset::textAt(qint64 row, int column) const
 
 int Recordset::fieldCount() const { return int(d->columns.size()); }
 
+namespace {
+
+// Whether a column is called name, in any letter case. Case-blind comparison
+// folds each character to one of the same UTF-16 length, so names of other
+// lengths differ without being compared.
+bool isNamed(const odbc::Column& c, const QString& name)
+{
+    return c.name.size() == name.size() && c.name.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 bool Recordset::hasField(const QString& name) const
 {
     for (const auto& c : d->columns) {
-        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (isNamed(c, name))
             return true;
     }
     return false;
@@ -397,7 +409,7 @@ Field Recordset::field(int index) const
 Field Recordset::field(const QString& name) const
 {
     for (size_t i = 0; i < d->columns.size(); ++i) {
-        if (d->columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        if (isNamed(d->columns[i], name))
             return Field(d, int(i), d->generation);
     }
     throw Error(Error::Kind::Usage, QStringLiteral("The recordset has no field named %1.").arg(name));

@@ -535,9 +535,13 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, Reading readin
     bool halfRead = false; // the result has rows left unread
     try {
         std::vector<Bound> bound(size_t(params.size()));
-        std::vector<SQLSMALLINT> types(size_t(params.size()));
-        for (qsizetype i = 0; i < params.size(); ++i)
-            types[size_t(i)] = bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound[size_t(i)]);
+        // The SQL types bound: only a prepared statement keeps them.
+        std::vector<SQLSMALLINT> types(prepares ? size_t(params.size()) : 0);
+        for (qsizetype i = 0; i < params.size(); ++i) {
+            const SQLSMALLINT type = bindOne(raw, SQLUSMALLINT(i + 1), params[i], bound[size_t(i)]);
+            if (prepares)
+                types[size_t(i)] = type;
+        }
         // Gives the kept statement up, if there is one, for a new statement
         // with the parameters bound to it.
         auto startAfresh = [&] {

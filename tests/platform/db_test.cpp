@@ -339,6 +339,53 @@ TEST_P(LayerTest, IdentifiersQuotedForTheEngine)
     conn.execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER)").arg(conn.quoteIdentifier(QStringLiteral("奇]怪\"表")),
                                                                    conn.quoteIdentifier(QStringLiteral("列"))));
     EXPECT_EQ(select(QStringLiteral("SELECT * FROM %1").arg(conn.quoteIdentifier(QStringLiteral("奇]怪\"表")))).recordCount(), 0);
+    // The closing quote is doubled inside; SQLite, which cannot write a ']'
+    // in brackets, quotes such a name as PostgreSQL does.
+    struct Case {
+        QString name, onPostgres, onSqlite;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("\"\""), QStringLiteral("[]")},
+        {QStringLiteral("a\"b"), QStringLiteral("\"a\"\"b\""), QStringLiteral("[a\"b]")},
+        {QStringLiteral("a]b"), QStringLiteral("\"a]b\""), QStringLiteral("\"a]b\"")},
+        {QStringLiteral("\"\""), QStringLiteral("\"\"\"\"\"\""), QStringLiteral("[\"\"]")},
+        {QStringLiteral("]\"]"), QStringLiteral("\"]\"\"]\""), QStringLiteral("\"]\"\"]\"")},
+        {QStringLiteral("[x"), QStringLiteral("\"[x\""), QStringLiteral("[[x]")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(conn.quoteIdentifier(c.name), pg() ? c.onPostgres : c.onSqlite) << qPrintable(c.name);
+}
+
+TEST_P(LayerTest, FieldsAreFoundByNameInAnyLetterCase)
+{
+    const QString t = q(QStringLiteral("名表"));
+    conn.execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 INTEGER, %4 INTEGER)")
+                     .arg(t, q(QStringLiteral("Name")), q(QStringLiteral("Ärger")), q(QStringLiteral("\u212Aelvin"))));
+    db::Recordset rs = select(QStringLiteral("select * from %1").arg(t));
+    const std::pair<QString, int> cases[] = {
+        {QStringLiteral("Name"), 0},           {QStringLiteral("NAME"), 0},  {QStringLiteral("name"), 0},
+        {QStringLiteral("Nam"), -1},           {QStringLiteral("Names"), -1}, {QStringLiteral("äRGER"), 1},
+        {QStringLiteral("Arger"), -1},         {QStringLiteral("kelvin"), 2}, {QStringLiteral("KELVIN"), 2},
+        {QStringLiteral("\u212Aelvi"), -1},
+    };
+    for (const auto& [name, index] : cases) {
+        EXPECT_EQ(rs.hasField(name), index >= 0) << qPrintable(name);
+        if (index >= 0)
+            EXPECT_EQ(rs.field(name).name(), rs.field(index).name()) << qPrintable(name);
+        else
+            EXPECT_THROW(rs.field(name), db::Error) << qPrintable(name);
+    }
+}
+
+// What field(name) relies on to pass over names of other lengths: folded for
+// a case-blind comparison, every character keeps its UTF-16 length.
+TEST(FieldNames, CaseFoldingKeepsEveryCharactersLength)
+{
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        ASSERT_EQ(QChar::requiresSurrogates(QChar::toCaseFolded(c)), QChar::requiresSurrogates(c)) << unsigned(c);
+    }
 }
 
 QUENMOOR_ON_BOTH_ENGINES(LayerTest);
