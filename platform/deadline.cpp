@@ -139,18 +139,6 @@ Sockets socketsOpenedSince(const Sockets& before)
     return out;
 }
 
-Deadline::Deadline(std::chrono::milliseconds after, std::function<Sockets()> sockets)
-    : m_entry(std::make_unique<DeadlineEntry>())
-{
-    m_entry->due = std::chrono::steady_clock::now() + after;
-    m_entry->sockets = std::move(sockets);
-    Watchdog::instance().arm(m_entry.get());
-}
-
-Deadline::~Deadline() { Watchdog::instance().disarm(m_entry.get()); }
-
-bool Deadline::fired() const { return m_entry->fired; }
-
 RepeatingDeadline::RepeatingDeadline(std::function<Sockets()> sockets) : m_entry(std::make_unique<DeadlineEntry>())
 {
     m_entry->sockets = std::move(sockets);

@@ -26,22 +26,6 @@ Sockets socketsOpenedSince(const Sockets& before);
 
 struct DeadlineEntry;
 
-class Deadline {
-public:
-    // When `after` has passed before this object goes, the sockets that
-    // `sockets` names then (asked on another thread) are shut down.
-    Deadline(std::chrono::milliseconds after, std::function<Sockets()> sockets);
-    ~Deadline();
-    Deadline(const Deadline&) = delete;
-    Deadline& operator=(const Deadline&) = delete;
-
-    // True once the deadline has passed and the sockets were shut down.
-    bool fired() const;
-
-private:
-    std::unique_ptr<DeadlineEntry> m_entry;
-};
-
 // A deadline armed anew for each wait of one owner (a connection's, for each
 // statement): nothing is made or freed for an arming, and a wait that ends
 // in time costs two short holds of the watchdog's lock.
@@ -64,6 +48,23 @@ public:
 private:
     std::unique_ptr<DeadlineEntry> m_entry;
     bool m_armed = false;
+};
+
+// One deadline, armed for as long as this object lives.
+class Deadline {
+public:
+    // When `after` has passed before this object goes, the sockets that
+    // `sockets` names then (asked on another thread) are shut down.
+    Deadline(std::chrono::milliseconds after, std::function<Sockets()> sockets) : m_deadline(std::move(sockets))
+    {
+        m_deadline.arm(after);
+    }
+
+    // True once the deadline has passed and the sockets were shut down.
+    bool fired() const { return m_deadline.fired(); }
+
+private:
+    RepeatingDeadline m_deadline;
 };
 
 } // namespace db::odbc
