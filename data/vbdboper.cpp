@@ -6,6 +6,13 @@
 #include "data/commandtext_p.h"
 #include "platform/messagebox.h"
 
+namespace {
+
+// An ASCII capital as its small letter; any other character as it is.
+constexpr char16_t smallAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c; }
+
+} // namespace
+
 bool commandtext::isCommand(QStringView firstTen)
 {
     // Folded once, as a case-blind search folds every character it compares
@@ -14,7 +21,7 @@ bool commandtext::isCommand(QStringView firstTen)
     const qsizetype n = std::min<qsizetype>(firstTen.size(), 10);
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = firstTen[i].unicode();
-        folded[i] = c < 0x80 ? (c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c) : QChar::toCaseFolded(c);
+        folded[i] = c < 0x80 ? smallAscii(c) : QChar::toCaseFolded(c);
     }
     static constexpr std::u16string_view words[] = {u"insert", u"update", u"delete", u"into", u"alter",
                                                     u"backup", u"kill", u"restore", u"drop", u"create"};
@@ -36,7 +43,7 @@ bool commandtext::startsWithSelect(QStringView s)
         const char16_t c = s[qsizetype(i)].unicode();
         if (c >= 0x80)
             return s.startsWith(QLatin1String("select"), Qt::CaseInsensitive);
-        if ((c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c) != select[i])
+        if (smallAscii(c) != select[i])
             return false;
     }
     return true;

@@ -343,7 +343,9 @@ odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, od
                                    odbc::BinaryValues binaryValues)
 {
     const bool namesDecideTypes = engine == Engine::SQLite || engine == Engine::Unknown || engine == Engine::Access;
-    // A text kept already was found fit to keep when it was first run.
+    // A text kept already was found fit to keep when it was first run. (The
+    // kept statement itself is looked up again inside the work: a reconnect
+    // on the way releases it.)
     const bool keep = statements.holds(sql, schemaGeneration) || keepsPrepared(sql);
     // Before the statement, and whatever its outcome: a failed one may have
     // changed part of what it named.

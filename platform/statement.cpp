@@ -525,11 +525,16 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, Reading readin
         newHandle();
     SQLHSTMT raw = st->stmt.get();
     QByteArray text = kept ? kept->text : QByteArray();
-    auto prepare = [&] {
+    // The statement's UTF-8, made at most once (a kept one has it already).
+    auto utf8 = [&]() -> QByteArray& {
         if (text.isEmpty())
             text = sql.toUtf8();
-        check(SQLPrepareA(raw, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size())), SQL_HANDLE_STMT,
-              raw, "Preparing a statement");
+        return text;
+    };
+    auto prepare = [&] {
+        QByteArray& t = utf8();
+        check(SQLPrepareA(raw, reinterpret_cast<SQLCHAR*>(t.data()), SQLINTEGER(t.size())), SQL_HANDLE_STMT, raw,
+              "Preparing a statement");
     };
     Result out;
     bool halfRead = false; // the result has rows left unread
@@ -572,9 +577,8 @@ Result run(SQLHDBC dbc, const QString& sql, const Params& params, Reading readin
             if (prepares) {
                 rc = SQLExecute(raw);
             } else {
-                if (text.isEmpty())
-                    text = sql.toUtf8();
-                rc = SQLExecDirectA(raw, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
+                QByteArray& t = utf8();
+                rc = SQLExecDirectA(raw, reinterpret_cast<SQLCHAR*>(t.data()), SQLINTEGER(t.size()));
             }
             check(rc, SQL_HANDLE_STMT, raw, "Running a statement", {}, true);
             return rc;
