@@ -82,8 +82,10 @@ int main(int argc, char** argv)
         // Answered before the QApplication exists, so that they need no
         // display and start nothing.
         const QCoreApplication answering(argc, argv);
-        if (const std::optional<int> status = commandline::answerHelpOrVersion(QCoreApplication::arguments()))
+        if (const std::optional<int> status = commandline::answerHelpOrVersion(QCoreApplication::arguments())) {
+            fonts.release();
             return *status;
+        }
     }
     QApplication app(argc, argv);
     // Fontconfig must not be torn down with Qt's font database while the

@@ -51,4 +51,10 @@ void FontWarmUp::wait()
         m_thread.join();
 }
 
+void FontWarmUp::release()
+{
+    wait();
+    FcFini();
+}
+
 } // namespace platform

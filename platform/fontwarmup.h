@@ -24,6 +24,11 @@ public:
     // read everything twice. Calling it again returns at once.
     void wait();
 
+    // Waits, then gives back everything fontconfig loaded, for a run that
+    // ends before any text is measured (an answer to --help or --version):
+    // nothing else will release it.
+    void release();
+
 private:
     std::thread m_thread;
 };
