@@ -1,11 +1,14 @@
 #include "platform/deadline_p.h"
 
 #include <dirent.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <atomic>
 #include <condition_variable>
 #include <vector>
@@ -127,13 +130,46 @@ Sockets openSockets()
     return out;
 }
 
+namespace {
+
+// Whether a socket may be a driver's link to its server: a network socket
+// (connected, or still connecting), or one connected to PostgreSQL's local
+// socket (".s.PGSQL.<port>"). The other local sockets a process opens, to
+// the display, the session bus or between its own threads, never are.
+bool mayBeServerLink(int fd)
+{
+    sockaddr_storage own {};
+    socklen_t length = sizeof own;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&own), &length) != 0)
+        return false;
+    if (own.ss_family == AF_INET || own.ss_family == AF_INET6)
+        return true;
+    if (own.ss_family != AF_UNIX)
+        return false;
+    sockaddr_un peer {};
+    length = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || length <= offsetof(sockaddr_un, sun_path))
+        return false;
+    const size_t pathLength = strnlen(peer.sun_path, length - offsetof(sockaddr_un, sun_path));
+    if (pathLength == 0)
+        return false; // unnamed or abstract
+    const char* name = peer.sun_path;
+    for (size_t i = 0; i < pathLength; ++i) {
+        if (peer.sun_path[i] == '/')
+            name = peer.sun_path + i + 1;
+    }
+    return std::strncmp(name, ".s.PGSQL.", 9) == 0;
+}
+
+} // namespace
+
 Sockets socketsOpenedSince(const Sockets& before)
 {
     Sockets out;
     for (const SocketId& s : openSockets()) {
         const bool old = std::any_of(before.begin(), before.end(),
                                      [&](const SocketId& b) { return b.fd == s.fd && b.inode == s.inode; });
-        if (!old)
+        if (!old && mayBeServerLink(s.fd))
             out.push_back(s);
     }
     return out;

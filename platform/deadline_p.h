@@ -21,7 +21,11 @@ using Sockets = std::vector<SocketId>;
 
 // Every socket the process holds now.
 Sockets openSockets();
-// The sockets of now that were not among before.
+// The sockets of now that were not among before and may be a driver's link
+// to its server: network sockets, and sockets connected to PostgreSQL's local
+// socket. Another thread may open sockets of its own meanwhile (Qt, to the
+// display and the session bus, while the connection opens on a thread of its
+// own); those stay out, so that a passed deadline never cuts them.
 Sockets socketsOpenedSince(const Sockets& before);
 
 struct DeadlineEntry;

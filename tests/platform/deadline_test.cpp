@@ -5,17 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <set>
 #include <thread>
 
 using namespace std::chrono_literals;
 using db::odbc::RepeatingDeadline;
 using db::odbc::SocketId;
 using db::odbc::Sockets;
+using db::odbc::openSockets;
+using db::odbc::socketsOpenedSince;
 
 namespace {
 
@@ -93,6 +103,64 @@ TEST(Deadline, OneShotGoneInTimeLeavesTheSocketsAlone)
     }
     std::this_thread::sleep_for(150ms);
     EXPECT_TRUE(p.stillLinked());
+}
+
+// A local socket listening at path.
+int listenAt(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a {};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << path;
+    EXPECT_EQ(listen(fd, 4), 0);
+    return fd;
+}
+
+int connectTo(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a {};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << path;
+    return fd;
+}
+
+// The sockets a connection watches are those that appeared while it opened
+// and may reach a server: the sockets another thread opens meanwhile to the
+// display, the session bus or itself (Qt builds its application while the
+// connection opens) are never cut when a statement outlives its time-out.
+TEST(SocketsOpenedSince, AreTheLinksToServersAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const int display = listenAt(folder + "/X0");
+    const int postgres = listenAt(folder + "/.s.PGSQL.5432");
+    const int tcp = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in loopback {};
+    loopback.sin_family = AF_INET;
+    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof loopback;
+    ASSERT_EQ(bind(tcp, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback), 0);
+    ASSERT_EQ(listen(tcp, 4), 0);
+    ASSERT_EQ(getsockname(tcp, reinterpret_cast<sockaddr*>(&loopback), &length), 0);
+
+    const Sockets before = openSockets();
+    Pair own;
+    const int toDisplay = connectTo(folder + "/X0");
+    const int toPostgres = connectTo(folder + "/.s.PGSQL.5432");
+    const int toServer = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(toServer, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback), 0);
+    const int connecting = socket(AF_INET6, SOCK_STREAM, 0); // not connected yet
+
+    std::set<int> found;
+    for (const SocketId& s : socketsOpenedSince(before))
+        found.insert(s.fd);
+    EXPECT_EQ(found, (std::set<int>{toPostgres, toServer, connecting}));
+    for (int fd : {display, postgres, tcp, toDisplay, toPostgres, toServer, connecting})
+        close(fd);
 }
 
 } // namespace
