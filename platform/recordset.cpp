@@ -456,6 +456,14 @@ void Recordset::update()
     if (keyColumns.isEmpty())
         throw Error(Error::Kind::Usage,
                     QStringLiteral("This recordset cannot be updated: table %1 has no primary key.").arg(table));
+    // The row is found by its whole key: without a key column the update
+    // would reach every row that shares the others.
+    for (const QString& key : keyColumns) {
+        if (!hasField(key))
+            throw Error(Error::Kind::Usage,
+                        QStringLiteral("This recordset cannot be updated: it does not read the key column %1 of table %2.")
+                            .arg(key, table));
+    }
 
     QStringList sets;
     QStringList where;
@@ -520,7 +528,9 @@ qint64 Field::actualSize() const
         return 0;
     if (v.typeId() == QMetaType::QByteArray)
         return v.toByteArray().size();
-    return v.toString().size();
+    // In the bytes getChunk gives: a text's UTF-8.
+    const QString text = v.toString();
+    return QStringView(text).toUtf8().size();
 }
 
 bool Field::isNull() const

@@ -183,6 +183,59 @@ TEST_P(BinaryTest, SaveImageOnAQueryWithNoRowReturnsFalseAndWritesNothing)
     EXPECT_TRUE(boxes->shown.isEmpty());
 }
 
+// The row written is found by its whole key: a query that leaves out a
+// column of the key is refused, and no row is written, neither the one it
+// selects nor the others that share the rest of the key.
+TEST_P(BinaryTest, SaveImageOnAQueryWithoutTheWholeKeyFailsAndWritesNoRow)
+{
+    const bool pg = GetParam() == Engine::PostgreSQL;
+    ASSERT_TRUE(oper->Query(QStringLiteral("create table ph (a integer, b integer, photo %1, primary key (a, b))")
+                                .arg(pg ? QStringLiteral("bytea") : QStringLiteral("blob")),
+                            nullptr, true));
+    for (int b = 1; b <= 3; ++b)
+        ASSERT_TRUE(oper->Query(QStringLiteral("insert into ph values (1, ?, ?)"), nullptr, true,
+                                {db::Param::numberValue(QString::number(b)), db::Param::binaryValue(QByteArray("old"))}));
+    QString in = file(QStringLiteral("photo.bin"));
+    ASSERT_TRUE(testsupport::writeBytes(native(in), QByteArray("new photo")));
+    const db::Params row{db::Param::numberValue(QStringLiteral("1")), db::Param::numberValue(QStringLiteral("2"))};
+    for (const char* query : {"select a, photo from ph where a = ? and b = ?", "select photo from ph where a = ? and b = ?"}) {
+        SCOPED_TRACE(query);
+        boxes->shown.clear();
+        EXPECT_FALSE(oper->SaveImage(QString::fromLatin1(query), QStringLiteral("photo"), in, nullptr, true, row));
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        EXPECT_TRUE(boxes->shown.front().text.contains(QStringLiteral("the key column")) && boxes->shown.front().text.contains(QStringLiteral("of table ph")))
+            << boxes->shown.front().text.toStdString();
+        auto rs = oper->QueryR(QStringLiteral("select photo from ph order by b"));
+        ASSERT_TRUE(rs);
+        for (; !rs->eof(); rs->moveNext())
+            EXPECT_EQ(rs->field(0).value().toByteArray(), QByteArray("old"));
+    }
+    // With the whole key the one row is written.
+    EXPECT_TRUE(oper->SaveImage(QStringLiteral("select a, b, photo from ph where a = ? and b = ?"), QStringLiteral("photo"),
+                                in, nullptr, true, row));
+    auto rs = oper->QueryR(QStringLiteral("select photo from ph order by b"));
+    ASSERT_TRUE(rs);
+    QList<QByteArray> photos;
+    for (; !rs->eof(); rs->moveNext())
+        photos << rs->field(0).value().toByteArray();
+    EXPECT_EQ(photos, (QList<QByteArray>{"old", "new photo", "old"}));
+}
+
+// A text column goes to a file as its UTF-8, every byte of it.
+TEST_P(BinaryTest, OpenFileOfATextColumnWritesItsWholeText)
+{
+    const QString text = QStringLiteral("奖惩情况：无");
+    const QString column = oper->QuoteName(QStringLiteral("奖惩情况"));
+    ASSERT_TRUE(oper->Query(QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(table(), column, id()), nullptr, true,
+                            {db::Param::textValue(text), db::Param::textValue(QStringLiteral("A"))}));
+    auto rs = oper->QueryR(QStringLiteral("select %1, %2 from %3 where %1 = ?").arg(id(), column, table()), false,
+                           of(QStringLiteral("A")));
+    ASSERT_TRUE(rs && !rs->eof());
+    const QString out = file(QStringLiteral("text.out"));
+    EXPECT_TRUE(oper->OpenFile(rs->field(QStringLiteral("奖惩情况")), out));
+    EXPECT_EQ(testsupport::readBytes(native(out)), text.toUtf8());
+}
+
 // A null column writes no file and gives false; a zero-length value writes
 // no file either, but is a stored value: true.
 TEST_P(BinaryTest, NullAndZeroLengthValues)
