@@ -52,10 +52,19 @@ QString scriptFor(db::Engine engine)
 
 QStringList roleStatements(const QString& script, const QString& office, const QString& client)
 {
-    QString text = script;
-    text.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(kOfficeRole)), office);
-    text.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(kClientRole)), client);
-
+    // Both names in one pass: replaced one after the other, an office role
+    // named like the client's default would take the client's grants too.
+    static const QRegularExpression roles(QStringLiteral("\\b(%1|%2)\\b").arg(kOfficeRole, kClientRole));
+    QString text;
+    text.reserve(script.size());
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = roles.globalMatch(script); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        text += QStringView(script).sliced(done, m.capturedStart() - done);
+        text += m.capturedView() == kOfficeRole ? office : client;
+        done = m.capturedEnd();
+    }
+    text += QStringView(script).sliced(done);
     return schema::splitStatements(text);
 }
 

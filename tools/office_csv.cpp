@@ -3,6 +3,7 @@
 #include <csv.h>
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace office::csv {
 
@@ -13,6 +14,10 @@ struct ParseState {
     QStringList fields;
     int startLine = 0;   // 0 between records
     int currentLine = 0;
+    // Fields are decoded one by one; a byte sequence that is not UTF-8 (a
+    // file saved in GBK, say) would come out as replacement characters.
+    QStringDecoder decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    int notUtf8Line = 0; // the first record holding such a field
 };
 
 void onField(void* s, size_t len, void* data)
@@ -20,7 +25,13 @@ void onField(void* s, size_t len, void* data)
     auto* st = static_cast<ParseState*>(data);
     if (st->startLine == 0)
         st->startLine = st->currentLine;
-    st->fields << (len == 0 ? QString() : QString::fromUtf8(static_cast<const char*>(s), qsizetype(len)));
+    if (len == 0) {
+        st->fields << QString();
+        return;
+    }
+    st->fields << st->decoder.decode(QByteArrayView(static_cast<const char*>(s), qsizetype(len)));
+    if (st->notUtf8Line == 0 && st->decoder.hasError())
+        st->notUtf8Line = st->startLine;
 }
 
 void onRecordEnd(int, void* data)
@@ -72,10 +83,14 @@ bool parse(const QByteArray& bytes, QList<Record>* records, QString* error)
     }
     if (ok && csv_fini(&p, onField, onRecordEnd, &st) != 0)
         ok = false;
-    if (!ok)
+    if (!ok) {
         *error = QStringLiteral("line %1: %2 (a quote inside a field must be doubled, and a quoted field closed)")
                      .arg(st.startLine != 0 ? st.startLine : st.currentLine)
                      .arg(QString::fromUtf8(csv_strerror(csv_error(&p))));
+    } else if (st.notUtf8Line != 0) {
+        *error = QStringLiteral("line %1: the text is not UTF-8 (save the file as \"CSV UTF-8\")").arg(st.notUtf8Line);
+        ok = false;
+    }
     csv_free(&p);
     return ok;
 }

@@ -251,6 +251,41 @@ TEST(InitDbRoles, RefusesBadNamesAndEnginesWithoutLogins)
     }
 }
 
+// Role names are replaced in one pass: an office role named like the client's
+// default must not hand its grants to the client's role.
+TEST(InitDbRoles, AnOfficeRoleNamedLikeTheClientsDefaultKeepsItsOwnGrants)
+{
+    const QString clientDefault = QStringLiteral("quenmoor_client");
+    const QString client = QStringLiteral("quenmoor_client_renamed");
+    {
+        testsupport::TestDatabase database(testsupport::Engine::PostgreSQL);
+        if (!database.available())
+            GTEST_SKIP() << database.unavailableReason().toStdString();
+        const auto r = testsupport::runProgram(
+            testsupport::adminProgram(),
+            {QStringLiteral("init-db"), QStringLiteral("--odbc"), database.connectionString(), QStringLiteral("--roles"),
+             QStringLiteral("--office-role"), clientDefault, QStringLiteral("--client-role"), client});
+        ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+        VBDbOper db;
+        ASSERT_TRUE(db.OpenDataBase(database.connectionString(), false));
+        const auto may = [&](const QString& role, const char* right) {
+            auto rs = db.QueryR(QStringLiteral("select has_table_privilege(?, format('%I.%I', current_schema(), '考场'), ?)"),
+                                false, {db::Param::textValue(role), db::Param::textValue(QString::fromLatin1(right))});
+            return rs && !rs->eof() && rs->field(0).value().toBool();
+        };
+        EXPECT_TRUE(may(clientDefault, "UPDATE")); // the office's role, by the name given
+        EXPECT_TRUE(may(client, "SELECT"));
+        EXPECT_FALSE(may(client, "UPDATE"));
+        EXPECT_FALSE(may(client, "DELETE"));
+    }
+    // The schema is gone, and with it every privilege the roles held.
+    db::Connection c;
+    c.setConnectionString(qEnvironmentVariable("QUENMOOR_TEST_PG"));
+    c.open();
+    for (const QString& role : {client, clientDefault})
+        c.execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+}
+
 } // namespace
 
 namespace {

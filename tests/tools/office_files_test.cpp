@@ -78,14 +78,29 @@ TEST_P(OfficeFiles, ReviewImportWithBadLinesReportsEachAndChangesNothingThenAppl
                                                      kRejected + "|True|True||∅|∅"}));
 }
 
-TEST_P(OfficeFiles, ReviewImportOfABrokenQuoteNamesItsLine)
+// A line the parser cannot read, or text in another encoding than UTF-8
+// (GBK, as a spreadsheet saves "CSV" on a Chinese system), is named by its
+// line, and nothing is applied.
+TEST_P(OfficeFiles, ReviewImportOfALineThatCannotBeReadNamesItAndChangesNothing)
 {
     const QStringList before = office->reviewAndSeats();
-    const testsupport::ProgramRun run = office->admin(
-        {"review", "--import", write("q.csv", QStringLiteral("%1,True,\n%2,False,照片\"不清\n").arg(kNotReviewed, kRejected).toUtf8())});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.errText().contains(QStringLiteral("line 2"))) << run.errText().toStdString();
-    EXPECT_EQ(office->reviewAndSeats(), before);
+    struct Case {
+        const char* name;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"a broken quote", QStringLiteral("%1,True,\n%2,False,照片\"不清\n").arg(kNotReviewed, kRejected).toUtf8()},
+        // 学历不符 in GBK
+        {"GBK text", QStringLiteral("%1,True,\n%2,False,").arg(kNotReviewed, kRejected).toUtf8() + "\xD1\xA7\xC0\xFA\xB2\xBB\xB7\xFB\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ProgramRun run = office->admin({"review", "--import", write("q.csv", c.file)});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.errText().contains(QStringLiteral("line 2"))) << run.errText().toStdString();
+        EXPECT_TRUE(run.errText().contains(QStringLiteral("nothing was changed"))) << run.errText().toStdString();
+        EXPECT_EQ(office->reviewAndSeats(), before);
+    }
 }
 
 const char* const kRooms = "SELECT \"编号\", \"考场号\", \"地点\" FROM \"考场\" ORDER BY \"编号\"";
@@ -130,6 +145,8 @@ const RoomCase kRoomCases[] = {
     {"RoomNumberThatIsNoNumber", "7,七,甲\n", false, "line 1: 编号 and 考场号 must be whole numbers"},
     {"NegativeRoomKey", "-7,7,甲\n", false, "line 1: 编号 and 考场号 must be whole numbers"},
     {"RoomNumberOfAnotherRoom", "7,7,甲\n8,2,乙\n", false, "line 2: 考场号 2 belongs to room 编号 2 already"},
+    // 第二中学 in GBK: the place printed on the tickets would be replacement characters.
+    {"TextThatIsNotUtf8", "7,7,甲\n8,8,\xB5\xDA\xB6\xFE\xD6\xD0\xD1\xA7\n", false, "line 2: the text is not UTF-8"},
     {"ReplacingARoomSomeoneIsSeatedIn", "1,1,甲\n3,3,丙\n", true, "room 编号 2 is not in the file, but 1 applicant(s) are seated in it"},
 };
 
