@@ -20,6 +20,7 @@ struct CommandEntry {
     const char* details; // for "COMMAND --help", after the summary
     int (*run)(const QStringList& args);
     bool draws = false; // needs fonts and painting (a GUI application without a window)
+    int outputFailed = 5; // the exit status when standard output cannot be written
 };
 
 // One entry per command; each lives in its own cmd_*.cpp.
@@ -46,7 +47,7 @@ const CommandEntry kCommands[] = {
      "the ticket panel at DPI dots per inch (default 96), a PDF file the printed page (the panel 150\n"
      "twips from the corner of an A4 page's printable area). CONNECTION-STRING may be -, to read it\n"
      "from standard input.\n",
-     &tools::runTicketPreview, true},
+     &tools::runTicketPreview, true, 6},
     // The personnel office's daily work, on the shared database.
     {"phase", "show or set the examination phase", "[PHASE] --odbc CONN",
      "PHASE 报名 opens registration, 打印准考证 opens ticket printing, anything else closes both\n"
@@ -178,7 +179,13 @@ int main(int argc, char** argv)
                                 << ".\n" << c.details;
             return 0;
         }
-        return c.run(args);
+        const int status = c.run(args);
+        // A list or a key sent to a full disk or a closed pipe is no success.
+        if (status == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+            QTextStream(stderr) << "quenmoor-admin " << c.name << ": standard output could not be written\n";
+            return c.outputFailed;
+        }
+        return status;
     }
     QTextStream(stderr) << "quenmoor-admin: unknown command '" << name << "'\n";
     return usage(stderr, parser);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
@@ -65,5 +67,36 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"UnknownOption", {"--bogus"}, "Unknown option 'bogus'"},
                       RefusalCase{"UnknownCommand", {"no-such-command"}, "unknown command 'no-such-command'"}),
     [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
+
+// What a command prints to a full disk is not a success: the command says so
+// and ends with the status of a file that could not be written.
+TEST(AdminOutput, ThatCannotBeWrittenEndsWithStatusFive)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full here";
+    struct Case {
+        const char* name;
+        QStringList args;
+        QByteArray input;
+    };
+    const Case cases[] = {
+        {"ticket-mark", {"ticket-mark", "0102"}, {}},
+        {"encipher", {"encipher", "--key", "k"}, "abc\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(testsupport::adminProgram(), c.args);
+        ASSERT_TRUE(p.waitForStarted());
+        p.write(c.input);
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 5);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("standard output could not be written"))) << err.toStdString();
+    }
+}
 
 } // namespace
