@@ -63,7 +63,20 @@ void compactSQLite(const QString& source, const QString& destination)
     c.setConnectionString(QStringLiteral("Driver={%1};Database=%2;NoCreat=1;").arg(sqliteDriver(), source));
     c.setConnectionTimeout(5);
     c.open();
-    c.execute(QStringLiteral("VACUUM INTO ?"), {db::Param::textValue(destination)});
+    // SQLite would make the copy readable by everyone the umask lets read it;
+    // it gets the source's permissions instead (a private database stays
+    // private while its copy lives), made empty for VACUUM INTO to fill.
+    QFile copy(destination);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileInfo(source).permissions()))
+        throw failure(QStringLiteral("The database %1 cannot be compacted into %2: %3")
+                          .arg(winpath::fromNative(source), winpath::fromNative(destination), copy.errorString()));
+    copy.close();
+    try {
+        c.execute(QStringLiteral("VACUUM INTO ?"), {db::Param::textValue(destination)});
+    } catch (...) {
+        QFile::remove(destination);
+        throw;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // tables and views of both engines, and renaming a column on both.
 
 #include "data/vbdboper.h"
+#include "platform/compaction.h"
 #include "support/dbfixture.h"
 #include "support/sampletable.h"
 #include "util/winpath.h"
@@ -120,6 +121,27 @@ TEST_P(CompactTest, CompactsASQLiteFileInPlaceThroughItsTemporaryFile)
     expectCompactionBoxes(0);
     EXPECT_EQ(oper->Connection().state(), 1) << "the connection of the run is left alone";
     EXPECT_EQ(oper->Connection().statementsSent(), statements);
+}
+
+// The compacted copy has its source's permissions from the moment it is
+// made: a private database's rows are never readable by others meanwhile.
+TEST_P(CompactTest, TheCompactedCopyIsAsPrivateAsItsSource)
+{
+    const QFileDevice::Permissions bits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QFileDevice::Permissions mode :
+         {QFileDevice::ReadOwner | QFileDevice::WriteOwner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup}) {
+        SCOPED_TRACE(int(mode));
+        const QString path = makeSparseDatabase(QStringLiteral("private.db"));
+        ASSERT_TRUE(QFile::setPermissions(winpath::toNative(path), mode));
+        const QString copy = winpath::fromNative(dir.filePath(QStringLiteral("private.~db")));
+        platform::compactDatabase(path, copy, {});
+        EXPECT_EQ(QFileInfo(winpath::toNative(copy)).permissions() & bits, mode);
+        EXPECT_EQ(rowsIn(copy), 10);
+        QFile::remove(winpath::toNative(path));
+        QFile::remove(winpath::toNative(copy));
+    }
 }
 
 TEST_P(CompactTest, StaleTemporaryFileMakesItFailWithBothFilesKept)
