@@ -1,5 +1,7 @@
 #include "platform/accounts.h"
 
+#include "platform/accounts_p.h"
+
 #include <QFile>
 
 #include <grp.h>
@@ -40,10 +42,13 @@ bool asNumber(const QString& text, int* value)
 bool userId(const QString& name, int* id)
 {
     const QByteArray encoded = QFile::encodeName(name);
-    std::vector<char> buffer(static_cast<std::size_t>(bufferSize(_SC_GETPW_R_SIZE_MAX)));
+    std::vector<char> buffer;
     passwd entry{};
     passwd* found = nullptr;
-    if (::getpwnam_r(encoded.constData(), &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+    const int rc = accounts::withGrowingBuffer(buffer, std::size_t(bufferSize(_SC_GETPW_R_SIZE_MAX)), [&](char* b, std::size_t n) {
+        return ::getpwnam_r(encoded.constData(), &entry, b, n, &found);
+    });
+    if (rc == 0 && found) {
         *id = static_cast<int>(found->pw_uid);
         return true;
     }
@@ -53,10 +58,13 @@ bool userId(const QString& name, int* id)
 bool groupId(const QString& name, int* id)
 {
     const QByteArray encoded = QFile::encodeName(name);
-    std::vector<char> buffer(static_cast<std::size_t>(bufferSize(_SC_GETGR_R_SIZE_MAX)));
+    std::vector<char> buffer;
     group entry{};
     group* found = nullptr;
-    if (::getgrnam_r(encoded.constData(), &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+    const int rc = accounts::withGrowingBuffer(buffer, std::size_t(bufferSize(_SC_GETGR_R_SIZE_MAX)), [&](char* b, std::size_t n) {
+        return ::getgrnam_r(encoded.constData(), &entry, b, n, &found);
+    });
+    if (rc == 0 && found) {
         *id = static_cast<int>(found->gr_gid);
         return true;
     }
@@ -94,10 +102,13 @@ bool lookUpOwner(const QString& ownerText, FileOwner* owner, QString* error)
 QString currentAccountName()
 {
     const uid_t uid = ::geteuid();
-    std::vector<char> buffer(static_cast<std::size_t>(bufferSize(_SC_GETPW_R_SIZE_MAX)));
+    std::vector<char> buffer;
     passwd entry{};
     passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+    const int rc = accounts::withGrowingBuffer(buffer, std::size_t(bufferSize(_SC_GETPW_R_SIZE_MAX)), [&](char* b, std::size_t n) {
+        return ::getpwuid_r(uid, &entry, b, n, &found);
+    });
+    if (rc == 0 && found)
         return QFile::decodeName(found->pw_name);
     return QString::number(uid);
 }
