@@ -45,9 +45,8 @@ bool userId(const QString& name, int* id)
     std::vector<char> buffer;
     passwd entry{};
     passwd* found = nullptr;
-    const int rc = accounts::withGrowingBuffer(buffer, std::size_t(bufferSize(_SC_GETPW_R_SIZE_MAX)), [&](char* b, std::size_t n) {
-        return ::getpwnam_r(encoded.constData(), &entry, b, n, &found);
-    });
+    const int rc = accounts::withGrowingBuffer(buffer, std::size_t(bufferSize(_SC_GETPW_R_SIZE_MAX)),
+                                               [&](char* b, std::size_t n) { return ::getpwnam_r(encoded.constData(), &entry, b, n, &found); });
     if (rc == 0 && found) {
         *id = static_cast<int>(found->pw_uid);
         return true;
@@ -61,9 +60,8 @@ bool groupId(const QString& name, int* id)
     std::vector<char> buffer;
     group entry{};
     group* found = nullptr;
-    const int rc = accounts::withGrowingBuffer(buffer, std::size_t(bufferSize(_SC_GETGR_R_SIZE_MAX)), [&](char* b, std::size_t n) {
-        return ::getgrnam_r(encoded.constData(), &entry, b, n, &found);
-    });
+    const int rc = accounts::withGrowingBuffer(buffer, std::size_t(bufferSize(_SC_GETGR_R_SIZE_MAX)),
+                                               [&](char* b, std::size_t n) { return ::getgrnam_r(encoded.constData(), &entry, b, n, &found); });
     if (rc == 0 && found) {
         *id = static_cast<int>(found->gr_gid);
         return true;
@@ -105,9 +103,8 @@ QString currentAccountName()
     std::vector<char> buffer;
     passwd entry{};
     passwd* found = nullptr;
-    const int rc = accounts::withGrowingBuffer(buffer, std::size_t(bufferSize(_SC_GETPW_R_SIZE_MAX)), [&](char* b, std::size_t n) {
-        return ::getpwuid_r(uid, &entry, b, n, &found);
-    });
+    const int rc = accounts::withGrowingBuffer(buffer, std::size_t(bufferSize(_SC_GETPW_R_SIZE_MAX)),
+                                               [&](char* b, std::size_t n) { return ::getpwuid_r(uid, &entry, b, n, &found); });
     if (rc == 0 && found)
         return QFile::decodeName(found->pw_name);
     return QString::number(uid);

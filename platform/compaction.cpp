@@ -65,9 +65,12 @@ void compactSQLite(const QString& source, const QString& destination)
     c.open();
     // SQLite would make the copy readable by everyone the umask lets read it;
     // it gets the source's permissions instead (a private database stays
-    // private while its copy lives), made empty for VACUUM INTO to fill.
+    // private while its copy lives), and the owner's right to write it, made
+    // empty for VACUUM INTO to fill.
     QFile copy(destination);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileInfo(source).permissions()))
+    const QFileDevice::Permissions mode =
+        QFileInfo(source).permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode))
         throw failure(QStringLiteral("The database %1 cannot be compacted into %2: %3")
                           .arg(winpath::fromNative(source), winpath::fromNative(destination), copy.errorString()));
     copy.close();

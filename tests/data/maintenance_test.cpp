@@ -130,14 +130,22 @@ TEST_P(CompactTest, TheCompactedCopyIsAsPrivateAsItsSource)
     const QFileDevice::Permissions bits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
         | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
         | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    for (const QFileDevice::Permissions mode :
-         {QFileDevice::ReadOwner | QFileDevice::WriteOwner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup}) {
-        SCOPED_TRACE(int(mode));
+    using P = QFileDevice;
+    // A read-only database is compacted too: its copy is the owner's to write.
+    const struct {
+        QFileDevice::Permissions source, copy;
+    } cases[] = {
+        {P::ReadOwner | P::WriteOwner, P::ReadOwner | P::WriteOwner},
+        {P::ReadOwner | P::WriteOwner | P::ReadGroup, P::ReadOwner | P::WriteOwner | P::ReadGroup},
+        {P::ReadOwner, P::ReadOwner | P::WriteOwner},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.source));
         const QString path = makeSparseDatabase(QStringLiteral("private.db"));
-        ASSERT_TRUE(QFile::setPermissions(winpath::toNative(path), mode));
+        ASSERT_TRUE(QFile::setPermissions(winpath::toNative(path), c.source));
         const QString copy = winpath::fromNative(dir.filePath(QStringLiteral("private.~db")));
         platform::compactDatabase(path, copy, {});
-        EXPECT_EQ(QFileInfo(winpath::toNative(copy)).permissions() & bits, mode);
+        EXPECT_EQ(QFileInfo(winpath::toNative(copy)).permissions() & bits, c.copy);
         EXPECT_EQ(rowsIn(copy), 10);
         QFile::remove(winpath::toNative(path));
         QFile::remove(winpath::toNative(copy));
