@@ -14,7 +14,6 @@
 
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <set>
