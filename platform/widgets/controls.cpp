@@ -129,10 +129,15 @@ void WidgetControl::addItem(const QString& entry)
 {
     if (auto* combo = qobject_cast<QComboBox*>(m_widget)) {
         const bool first = combo->count() == 0;
+        const QString shown = combo->currentText();
         combo->addItem(entry);
-        // A list-only list starts with no selection, as the form expects.
-        if (first && !combo->isEditable())
+        // Qt chooses the first entry added; the list starts with none chosen,
+        // as the form expects, and an editable one keeps the text it showed.
+        if (first) {
             combo->setCurrentIndex(-1);
+            if (combo->isEditable())
+                combo->setEditText(shown);
+        }
     }
 }
 

@@ -37,10 +37,15 @@ void CBListAdapter::CBAddItem(const QVariant& value)
         m_list->addItem(text);
     if (m_combo) {
         const bool first = m_combo->count() == 0;
+        const QString shown = m_combo->currentText();
         m_combo->addItem(text);
-        // A list-only drop-down starts with no entry chosen.
-        if (first && !m_combo->isEditable())
+        // Qt chooses the first entry added; the drop-down starts with none
+        // chosen, and an editable one keeps the text it showed.
+        if (first) {
             m_combo->setCurrentIndex(-1);
+            if (m_combo->isEditable())
+                m_combo->setEditText(shown);
+        }
     }
 }
 

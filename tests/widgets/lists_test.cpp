@@ -196,6 +196,34 @@ TEST_P(ListFillerTest, ArrayFillersDifferOnlyWhereTheyShould)
     }
 }
 
+// Qt chooses the first entry added to an empty drop-down. The fillers add
+// entries and, without a lead text, leave the shown text alone: an editable
+// drop-down keeps what it showed, a list-only one shows no entry.
+TEST_P(ListFillerTest, FillingAnEmptyDropDownWithoutLeadTextLeavesItsTextAlone)
+{
+    const QVariant xy = QStringList{QStringLiteral("x"), QStringLiteral("y")};
+    const QString shown = QStringLiteral("手写的文字");
+    for (const bool editable : {true, false}) {
+        SCOPED_TRACE(editable ? "editable" : "list-only");
+        QComboBox first, other;
+        for (QComboBox* c : {&first, &other}) {
+            c->setEditable(editable);
+            if (editable)
+                c->setEditText(shown);
+        }
+        platform::widgets::WidgetControl firstControl{&first};
+        platform::widgets::CBListAdapter otherList{&other};
+        oper->ComboAddArr(firstControl, xy, false, {}, true);
+        oper->ABComboAddArr(otherList, xy, false, {}, true);
+        for (QComboBox* c : {&first, &other}) {
+            EXPECT_EQ(entries(*c), (QStringList{"x", "y"}));
+            EXPECT_EQ(c->currentIndex(), -1);
+            EXPECT_EQ(c->currentText(), editable ? shown : QString());
+        }
+    }
+    testsupport::expectErrorBoxes(*boxes, 0);
+}
+
 TEST_P(ListFillerTest, ComboAddArrNullElementFailsAfterTheEntriesBeforeIt)
 {
     oper->ComboAddArr(control, QVariantList{QStringLiteral("a"), QVariant(), QStringLiteral("b")}, true, {}, true);
