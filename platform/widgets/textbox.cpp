@@ -59,7 +59,10 @@ void TextBox::takeUserEdit()
 {
     if (settingText_)
         return;
-    text_ = toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    // The raw text: toPlainText() would turn a no-break space into a plain
+    // one and a line separator into a line end, characters nobody edited.
+    // Its lines end in paragraph separators.
+    text_ = document()->toRawText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
 }
 
 } // namespace platform::widgets

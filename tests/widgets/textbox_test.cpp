@@ -91,4 +91,17 @@ TEST_F(TextBoxTest, UserEditsAreReadBackWithCrLf)
     EXPECT_EQ(box_.text(), QStringLiteral("first\r\ntyped\r\n\nadded"));
 }
 
+// A keystroke changes the character typed and nothing else: a no-break space
+// and a line separator already in the text stay what they are.
+TEST_F(TextBoxTest, UserEditsKeepTheCharactersTheyDidNotTouch)
+{
+    const QString before = QStringLiteral("A\u00a0B\u2028C\r\nD");
+    box_.setText(before);
+    box_.show();
+    box_.setFocus();
+    box_.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&box_, QStringLiteral("!"));
+    EXPECT_EQ(box_.text(), before + QStringLiteral("!"));
+}
+
 } // namespace
