@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <atomic>
 #include <condition_variable>
 #include <vector>
@@ -150,15 +151,9 @@ bool mayBeServerLink(int fd)
     length = sizeof peer;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || length <= offsetof(sockaddr_un, sun_path))
         return false;
-    const size_t pathLength = strnlen(peer.sun_path, length - offsetof(sockaddr_un, sun_path));
-    if (pathLength == 0)
-        return false; // unnamed or abstract
-    const char* name = peer.sun_path;
-    for (size_t i = 0; i < pathLength; ++i) {
-        if (peer.sun_path[i] == '/')
-            name = peer.sun_path + i + 1;
-    }
-    return std::strncmp(name, ".s.PGSQL.", 9) == 0;
+    // An unnamed or abstract peer has no path, and never this name.
+    const std::string_view path(peer.sun_path, strnlen(peer.sun_path, length - offsetof(sockaddr_un, sun_path)));
+    return path.substr(path.rfind('/') + 1).starts_with(".s.PGSQL.");
 }
 
 } // namespace

@@ -529,8 +529,7 @@ qint64 Field::actualSize() const
     if (v.typeId() == QMetaType::QByteArray)
         return v.toByteArray().size();
     // In the bytes getChunk gives: a text's UTF-8.
-    const QString text = v.toString();
-    return QStringView(text).toUtf8().size();
+    return v.toString().toUtf8().size();
 }
 
 bool Field::isNull() const

@@ -125,20 +125,22 @@ void WidgetControl::clearList()
         combo->clear();
 }
 
+void addDropDownEntry(QComboBox& combo, const QString& entry)
+{
+    const bool first = combo.count() == 0;
+    const QString shown = combo.currentText();
+    combo.addItem(entry);
+    if (first) {
+        combo.setCurrentIndex(-1);
+        if (combo.isEditable())
+            combo.setEditText(shown);
+    }
+}
+
 void WidgetControl::addItem(const QString& entry)
 {
-    if (auto* combo = qobject_cast<QComboBox*>(m_widget)) {
-        const bool first = combo->count() == 0;
-        const QString shown = combo->currentText();
-        combo->addItem(entry);
-        // Qt chooses the first entry added; the list starts with none chosen,
-        // as the form expects, and an editable one keeps the text it showed.
-        if (first) {
-            combo->setCurrentIndex(-1);
-            if (combo->isEditable())
-                combo->setEditText(shown);
-        }
-    }
+    if (auto* combo = qobject_cast<QComboBox*>(m_widget))
+        addDropDownEntry(*combo, entry);
 }
 
 int WidgetControl::listCount() const

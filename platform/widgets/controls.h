@@ -19,11 +19,18 @@
 #include <map>
 #include <memory>
 
+class QComboBox;
+
 namespace platform::widgets {
 
 // The Tag is kept as the widget's dynamic property "Tag".
 void setTag(QWidget* widget, const QString& tag);
 QString tag(const QWidget* widget);
+
+// Appends an entry as the list fillers add one. Qt chooses the first entry
+// added to an empty drop-down; here none is chosen, and an editable
+// drop-down keeps the text it showed.
+void addDropDownEntry(QComboBox& combo, const QString& entry);
 
 // The binding's view of one widget. Holds a guarded pointer: a widget deleted
 // meanwhile reads as an untagged control of kind Other.

@@ -1,5 +1,7 @@
 #include "platform/widgets/listbox.h"
 
+#include "platform/widgets/controls.h"
+
 #include <QComboBox>
 #include <QListWidget>
 
@@ -35,18 +37,8 @@ void CBListAdapter::CBAddItem(const QVariant& value)
     const QString text = entryText(value);
     if (m_list)
         m_list->addItem(text);
-    if (m_combo) {
-        const bool first = m_combo->count() == 0;
-        const QString shown = m_combo->currentText();
-        m_combo->addItem(text);
-        // Qt chooses the first entry added; the drop-down starts with none
-        // chosen, and an editable one keeps the text it showed.
-        if (first) {
-            m_combo->setCurrentIndex(-1);
-            if (m_combo->isEditable())
-                m_combo->setEditText(shown);
-        }
-    }
+    if (m_combo)
+        addDropDownEntry(*m_combo, text);
 }
 
 QString CBListAdapter::text() const

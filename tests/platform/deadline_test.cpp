@@ -104,14 +104,20 @@ TEST(Deadline, OneShotGoneInTimeLeavesTheSocketsAlone)
     EXPECT_TRUE(p.stillLinked());
 }
 
+sockaddr_un localAddress(const std::string& path)
+{
+    sockaddr_un a {};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+    return a;
+}
+
 // A local socket listening at path.
 int listenAt(const std::string& path)
 {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un a {};
-    a.sun_family = AF_UNIX;
-    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
-    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << path;
+    const sockaddr_un a = localAddress(path);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0) << path;
     EXPECT_EQ(listen(fd, 4), 0);
     return fd;
 }
@@ -119,10 +125,8 @@ int listenAt(const std::string& path)
 int connectTo(const std::string& path)
 {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un a {};
-    a.sun_family = AF_UNIX;
-    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
-    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << path;
+    const sockaddr_un a = localAddress(path);
+    EXPECT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0) << path;
     return fd;
 }
 
