@@ -29,6 +29,7 @@
 #include "data/vbdboper.h"
 #include "platform/fontwarmup.h"
 #include "platform/messagebox.h"
+#include "platform/odbcini.h"
 #include "platform/widgets/filedialogs.h"
 #include "platform/widgets/messageboxes.h"
 #include "platform/widgets/printerloader.h"
@@ -64,6 +65,9 @@ public:
 
 int main(int argc, char** argv)
 {
+    // The connection's data sources change ODBCINI while other threads run.
+    platform::reserveOdbcIniEntry();
+
     // Most starts name nothing but the folder: the configuration file is then
     // read and the connection begun before anything else, on a thread of its
     // own, while Qt starts and the login window is built. (Before any other

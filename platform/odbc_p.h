@@ -113,7 +113,8 @@ OdbcTarget translateConnectionString(const QString& connectionString,
 
 // A data source written into a private odbc.ini (mode 0600, in a folder of
 // its own) that the driver manager uses while this object lives; the file is
-// removed and the process's own data sources come back when it goes.
+// removed and the process's own data sources come back when it goes (an
+// ODBCINI that was not set comes back empty).
 // Connections are opened on one thread at a time.
 class PrivateDataSource {
 public:
@@ -127,7 +128,6 @@ private:
     QByteArray m_name;
     QString m_folder;
     QByteArray m_savedOdbcIni;
-    bool m_hadOdbcIni = false;
 };
 
 } // namespace db::odbc

@@ -13,13 +13,19 @@ namespace platform {
 
 bool useApplicationOdbcIni(const QString& nativeAppFolder)
 {
-    if (qEnvironmentVariableIsSet("ODBCINI"))
+    if (!qEnvironmentVariableIsEmpty("ODBCINI"))
         return false;
     const QFileInfo ini(QDir(nativeAppFolder).filePath(QStringLiteral("Model/odbc.ini")));
     if (!ini.isFile())
         return false;
     // unixODBC reads ODBCINI for the user data sources at every look-up.
     return qputenv("ODBCINI", QFile::encodeName(ini.absoluteFilePath()));
+}
+
+void reserveOdbcIniEntry()
+{
+    if (!qEnvironmentVariableIsSet("ODBCINI"))
+        qputenv("ODBCINI", QByteArray(""));
 }
 
 } // namespace platform
@@ -63,17 +69,15 @@ PrivateDataSource::PrivateDataSource(const Attributes& attributes)
     }
     file.close();
 
-    m_hadOdbcIni = qEnvironmentVariableIsSet("ODBCINI");
+    // Unset comes back as empty: the variable stays, its value is replaced
+    // (see reserveOdbcIniEntry()).
     m_savedOdbcIni = qgetenv("ODBCINI");
     qputenv("ODBCINI", QFile::encodeName(file.fileName()));
 }
 
 PrivateDataSource::~PrivateDataSource()
 {
-    if (m_hadOdbcIni)
-        qputenv("ODBCINI", m_savedOdbcIni);
-    else
-        qunsetenv("ODBCINI");
+    qputenv("ODBCINI", m_savedOdbcIni);
     QDir(m_folder).removeRecursively();
 }
 

@@ -1,4 +1,5 @@
 // quenmoor-admin: sets a Quenmoor deployment up.
+#include "platform/odbcini.h"
 #include "tools/commands.h"
 #include "tools/office_commands.h"
 
@@ -131,6 +132,8 @@ bool draws(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The connection's data sources change ODBCINI while Qt's threads run.
+    platform::reserveOdbcIniEntry();
     std::unique_ptr<QCoreApplication> app;
     if (draws(argc, argv)) {
         // Drawing needs the font database, not a screen: no window is shown.

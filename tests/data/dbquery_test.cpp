@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 using testsupport::Engine;
 using testsupport::EngineTest;
 
@@ -319,6 +321,58 @@ TEST(SourceOperations, SqlServerDataSourceFromTheApplicationFolder)
         qunsetenv("ODBCINI");
     else
         qputenv("ODBCINI", saved);
+}
+
+// The private data source of a connection changes ODBCINI's value only: the
+// environment keeps its entries, which Qt's and fontconfig's threads read
+// meanwhile. An ODBCINI that was not set stays as an empty entry, which the
+// folder's own data sources take for unset.
+TEST(SourceOperations, PrivateDataSourcesChangeOdbcIniInPlace)
+{
+    const QByteArray saved = qgetenv("ODBCINI");
+    const bool wasSet = qEnvironmentVariableIsSet("ODBCINI");
+    qunsetenv("ODBCINI");
+    platform::reserveOdbcIniEntry();
+    ASSERT_TRUE(qEnvironmentVariableIsSet("ODBCINI"));
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("ODBCINI"));
+
+    auto entries = [] {
+        QList<QByteArray> names;
+        for (char** e = environ; *e; ++e) {
+            const QByteArray entry(*e);
+            names.append(entry.left(entry.indexOf('=')));
+        }
+        return names;
+    };
+    char** const table = environ;
+    const QList<QByteArray> before = entries();
+    for (int round = 0; round < 3; ++round) {
+        {
+            const db::odbc::PrivateDataSource source(
+                {{QStringLiteral("Driver"), QStringLiteral("SQLite3")}, {QStringLiteral("Database"), QStringLiteral("/nowhere.db")}});
+            EXPECT_TRUE(qgetenv("ODBCINI").endsWith("/odbc.ini"));
+            EXPECT_TRUE(environ == table);
+            EXPECT_EQ(entries(), before);
+        }
+        EXPECT_TRUE(environ == table);
+        EXPECT_EQ(entries(), before);
+        EXPECT_TRUE(qEnvironmentVariableIsSet("ODBCINI"));
+        EXPECT_TRUE(qEnvironmentVariableIsEmpty("ODBCINI"));
+    }
+
+    QTemporaryDir app;
+    QDir(app.path()).mkpath(QStringLiteral("Model"));
+    QFile ini(app.filePath(QStringLiteral("Model/odbc.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.close();
+    EXPECT_TRUE(platform::useApplicationOdbcIni(app.path()));
+    EXPECT_EQ(qgetenv("ODBCINI"), QFile::encodeName(QFileInfo(ini).absoluteFilePath()));
+    EXPECT_TRUE(environ == table);
+
+    if (wasSet)
+        qputenv("ODBCINI", saved);
+    else
+        qunsetenv("ODBCINI");
 }
 
 // A data source whose SQLite file is gone, or is no database, fails the open
