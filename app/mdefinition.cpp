@@ -1,5 +1,6 @@
 #include "app/mdefinition.h"
 
+#include "app/ticketpanel.h"
 #include "app/twips.h"
 #include "platform/messagebox.h"
 #include "platform/printer.h"
@@ -49,7 +50,10 @@ void PrintPanel(QWidget& source, platform::widgets::PictureBox& buffer)
     });
 
     const QImage image = buffer.image();
-    const double dpi = twips::screenDpi();
+    // The image's own size is that of the panel as it was laid out, which
+    // may have been at another DPI than the screen's now.
+    const auto* panel = qobject_cast<const TicketPanel*>(&source);
+    const double dpi = panel ? panel->dpi() : twips::screenDpi();
     const QRectF place(kPageLeft, kPageTop, image.width() * twips::kPerInch / dpi,
                        image.height() * twips::kPerInch / dpi);
     const platform::PrintOutcome printed = platform::printer().printPage(image, place, QStringLiteral("准考证"));

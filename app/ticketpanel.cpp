@@ -31,7 +31,9 @@ void TicketLabel::paintEvent(QPaintEvent*)
     ticket::drawCaption(painter, rect(), text(), font(), palette().color(QPalette::WindowText));
 }
 
-TicketPanel::TicketPanel(QWidget* parent) : QWidget(parent), m_dpi(twips::screenDpi())
+TicketPanel::TicketPanel(QWidget* parent) : TicketPanel(twips::screenDpi(), parent) {}
+
+TicketPanel::TicketPanel(double dpi, QWidget* parent) : QWidget(parent), m_dpi(dpi)
 {
     setObjectName(QStringLiteral("Picture6"));
     setFixedSize(ticket::panelSize(m_dpi));

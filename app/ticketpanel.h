@@ -39,6 +39,8 @@ class TicketPanel : public QWidget {
 public:
     // The panel at the screen's DPI, its object name "Picture6".
     explicit TicketPanel(QWidget* parent = nullptr);
+    // The panel laid out at dpi.
+    explicit TicketPanel(double dpi, QWidget* parent = nullptr);
     ~TicketPanel() override;
 
     platform::widgets::PictureBox& Picture1() const { return *m_picture1; }

@@ -5,8 +5,10 @@
 // is checked for its 打印 flag.
 #include "app/examparams.h"
 #include "app/lookandfeel.h"
+#include "app/mdefinition.h"
 #include "app/ticketpanel.h"
 #include "app/ticketprint.h"
+#include "app/twips.h"
 #include "platform/messagebox.h"
 #include "platform/printer.h"
 #include "platform/widgets/printer.h"
@@ -322,5 +324,40 @@ TEST_P(TicketPrintTest, MissingFormRowLeavesItsPlaceEmpty)
 
 INSTANTIATE_TEST_SUITE_P(Engines, TicketPrintTest, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
                          testsupport::engineName);
+
+
+// A panel laid out at another DPI than the screen's (the desktop's scaling
+// changed after the window was built) prints at the size it was laid out
+// for, not at its pixels read at the screen's DPI.
+TEST(TicketPanelPrint, PrintsAtTheDpiThePanelWasLaidOutAt)
+{
+    lookandfeel::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    testsupport::TestPrintQueue queue;
+    if (!queue.available())
+        GTEST_SKIP() << queue.unavailableReason().toStdString();
+    platform::ScopedMessageRecorder boxes;
+    platform::widgets::QtPrinter printer;
+    const platform::ScopedPrinter installed(printer);
+    const double dpi = twips::screenDpi() / 2;
+    TicketPanel panel(dpi);
+    EXPECT_EQ(panel.size(), ticket::panelSize(dpi));
+    platform::widgets::PictureBox buffer;
+
+    mDefinition::PrintPanel(panel, buffer);
+
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+    const QStringList jobs = queue.waitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1);
+    const double pageDpi = dpi * kPageScale;
+    QString error;
+    const QImage page = testsupport::renderPdfPage(jobs.first(), static_cast<int>(std::lround(pageDpi)), &error);
+    ASSERT_FALSE(page.isNull()) << error.toStdString();
+    const QPrinter printerOfTheJob(QPrinterInfo::defaultPrinter());
+    const QPageLayout layout = printerOfTheJob.pageLayout();
+    const QRectF points = layout.paintRect(QPageLayout::Point);
+    const QRectF printable(points.topLeft() * pageDpi / 72.0, points.size() * pageDpi / 72.0);
+    const QImage printed = asPrinted(renderPanel(panel), printerOfTheJob.colorMode());
+    EXPECT_LT(shareOfDifferentPixels(page, printed, panelOriginOnPage(layout, pageDpi), kPageScale, printable), 0.002);
+}
 
 } // namespace
