@@ -178,14 +178,28 @@ void frmLogin::selectField(QLineEdit* field)
 
 frmLogin::LookUp frmLogin::lookUpAccount(const QString& columns, db::Recordset* rs)
 {
-    const QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from ")
-        + m_db.QuoteName(kTable) + QStringLiteral(" where ") + m_db.QuoteName(kNumberColumn)
-        + QStringLiteral("=?");
+    // Under SQL Server's collation a number that differs only in the case of
+    // its letter or in trailing blanks is the same number; the other engines'
+    // schema makes such numbers collide in a unique index, and the look-up
+    // finds them the same way. The form writes the number as typed, so a row
+    // may hold it with a trailing blank. (Before the connection is known the
+    // look-up compares the same way, which SQL Server reads as well.)
+    const QString number = m_db.QuoteName(kNumberColumn);
+    const db::Engine engine = m_db.Connection().engine();
+    const bool collated = engine != db::Engine::SqlServer && engine != db::Engine::Access;
+    const QString sql = QStringLiteral("select ") + columns + QLatin1Char(',') + number + QStringLiteral(" from ")
+        + m_db.QuoteName(kTable) + QStringLiteral(" where ")
+        + (collated ? QStringLiteral("upper(rtrim(") + number + QStringLiteral("))=upper(rtrim(?))")
+                    : number + QStringLiteral("=?"));
+    m_accountNumber.clear();
     // A statement that cannot run (the connection is gone, say) is no answer
     // about the number: it must not be taken for an unregistered one.
     if (!m_db.Query(sql, rs, false, {db::Param::textValue(Text1->text())}))
         return LookUp::Failed;
-    return rs->eof() ? LookUp::NoRow : LookUp::Row;
+    if (rs->eof())
+        return LookUp::NoRow;
+    m_accountNumber = fieldtext::FieldToText(*rs, kNumberColumn);
+    return LookUp::Row;
 }
 
 void frmLogin::Text1_LostFocus()
@@ -255,6 +269,7 @@ void frmLogin::Command1_Click()
             Label1->setText(kPromptRegistrationFailed);
             return;
         }
+        m_accountNumber = Text1->text();
         handOver(false, {});
         return;
     }
@@ -308,7 +323,8 @@ void frmLogin::handOver(bool withWelcome, const QString& name)
     // it ends the run.
     auto* window = new frmMain(m_db);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->SelectID = Text1->text();
+    // The row is found by the number as it holds it from here on.
+    window->SelectID = m_accountNumber;
     window->Load();
     if (withWelcome && !name.isEmpty())
         window->setWindowTitle(window->windowTitle() + kWelcome + name + QLatin1Char(']'));

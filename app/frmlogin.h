@@ -40,7 +40,8 @@ private:
     enum class LookUp { NoRow, Row, Failed };
 
     void buildControls();
-    // Reads the given columns of the applicant's row (the number in Text1, bound).
+    // Reads the given columns of the applicant's row (the number in Text1,
+    // bound) and remembers the number as the row holds it.
     LookUp lookUpAccount(const QString& columns, db::Recordset* rs);
     void Text1_LostFocus();
     void Text1_Enter();
@@ -53,6 +54,8 @@ private:
     void upgradePlainPassword(const QString& stored);
 
     VBDbOper& m_db;
+    // The number as the row found by the last look-up holds it.
+    QString m_accountNumber;
     QFrame* Frame1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

@@ -713,28 +713,44 @@ TEST_P(LoginTest, ConcurrentRegistrationOfOneNumberLeavesOneRowAndTellsTheLoser)
 }
 
 // A number that differs from a registered one only in the case of its
-// letter is the same number, as SQL Server's collation takes it: the look-up
-// does not see the row, and the registration then fails as a duplicate does.
-TEST_P(LoginTest, NumberDifferingOnlyInTheCaseOfItsLetterCannotRegisterASecondAccount)
+// letter or in trailing blanks is the same number, as SQL Server's collation
+// takes it: the look-up finds the account (no second one can be made), and
+// the application window gets the number as the row holds it, so that it
+// loads that row. The form writes a number as typed, trailing blank and all.
+TEST_P(LoginTest, NumberDifferingOnlyInCaseOrTrailingBlanksFindsItsAccount)
 {
-    insertApplicant(kKnownNumber, passwords::hash(QStringLiteral("first")));
-    QString variant = kKnownNumber;
-    variant.replace(QLatin1Char('X'), QLatin1Char('x'));
-    PromptAwareBoxes seen(label(1));
+    struct Case {
+        const char* name;
+        QString stored;
+        QString typed;
+    };
+    const std::vector<Case> cases = {
+        {"LowerCaseLetter", QStringLiteral("15010219850505432X"), QStringLiteral("15010219850505432x")},
+        {"StoredWithATrailingBlank", QStringLiteral("150102198505054321 "), QStringLiteral("150102198505054321")},
+        {"StoredWithALowerCaseLetter", QStringLiteral("15010219850505433x"), QStringLiteral("15010219850505433X")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        insertApplicant(c.stored, passwords::hash(QStringLiteral("first")), QStringLiteral("张三"));
+        const int rows = rowCount();
+        typeInto(text(1), c.typed);
+        pressTab();
+        EXPECT_EQ(prompt(), kPromptFound);
+        EXPECT_FALSE(text(3)->isVisible());
+        typeInto(text(2), QStringLiteral("first"));
+        clickLogin();
 
-    typeInto(text(1), variant);
-    pressTab();
-    ASSERT_EQ(prompt(), kPromptNewApplicant);
-    typeInto(text(2), QStringLiteral("second"));
-    typeInto(text(3), QStringLiteral("second"));
-    clickLogin();
-
-    EXPECT_EQ(mainWindow(), nullptr);
-    EXPECT_EQ(prompt(), kPromptRegistrationFailed);
-    ASSERT_EQ(seen.shown.size(), 1u);
-    EXPECT_EQ(seen.shown[0].title, QStringLiteral("错误信息"));
-    EXPECT_EQ(rowCount(), 1);
-    EXPECT_FALSE(storedPassword(variant).has_value());
+        frmMain* m = mainWindow();
+        ASSERT_NE(m, nullptr) << prompt().toStdString();
+        EXPECT_EQ(m->SelectID, c.stored);
+        auto* shown = m->findChild<QLineEdit*>(QStringLiteral("Text1(5)"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), c.stored) << "the window loaded the applicant's row";
+        EXPECT_EQ(rowCount(), rows);
+        delete m;
+        openWindow();
+    }
+    EXPECT_TRUE(boxes->shown.isEmpty());
 }
 
 // From the configuration file to the application window: the start-up opens
