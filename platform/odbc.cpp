@@ -70,17 +70,22 @@ QList<Diagnostic> diagnostics(SQLSMALLINT type, SQLHANDLE handle)
 namespace {
 
 // SQLSTATEs meaning the server ended the session before it took our
-// statement (PostgreSQL's administrator shutdown, crash, or a connection the
-// driver already knows is not open).
+// statement (PostgreSQL's administrator shutdown, crash, a session idle for
+// longer than the server's idle_session_timeout, or a connection the driver
+// already knows is not open).
 bool isNotSent(const QString& state)
 {
     return state == QLatin1String("57P01") || state == QLatin1String("57P02")
-        || state == QLatin1String("57P03") || state == QLatin1String("08003");
+        || state == QLatin1String("57P03") || state == QLatin1String("57P05")
+        || state == QLatin1String("08003");
 }
 
+// The server also ends a session that sat idle in an open transaction for
+// longer than its idle_in_transaction_session_timeout (25P03); the
+// transaction's work is gone with it.
 bool isLinkFailure(const QString& state)
 {
-    return state.startsWith(QLatin1String("08")) || isNotSent(state);
+    return state.startsWith(QLatin1String("08")) || state == QLatin1String("25P03") || isNotSent(state);
 }
 
 QString blank(QString text, const QString& secret)

@@ -7,12 +7,11 @@ namespace db {
 
 namespace {
 
-void setAutocommit(SQLHDBC h, bool on)
+SQLRETURN switchAutocommit(SQLHDBC h, bool on)
 {
-    odbc::check(SQLSetConnectAttr(h, SQL_ATTR_AUTOCOMMIT,
-                                  reinterpret_cast<SQLPOINTER>(SQLULEN(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
-                                  SQL_IS_UINTEGER),
-                SQL_HANDLE_DBC, h, on ? "Turning autocommit on" : "Starting a transaction");
+    return SQLSetConnectAttr(h, SQL_ATTR_AUTOCOMMIT,
+                             reinterpret_cast<SQLPOINTER>(SQLULEN(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
+                             SQL_IS_UINTEGER);
 }
 
 // A session opened again after a lost link starts with autocommit on: it is
@@ -37,6 +36,24 @@ void endOfTransaction(ConnectionPrivate& d) noexcept
     d.transactionLost = false;
 }
 
+// Runs an end of the transaction (or a switch of autocommit, which some
+// drivers send to the server) under the query time-out, as a statement runs:
+// a server that does not answer in time has its link cut. timedOut says
+// whether that happened.
+template <typename Call>
+SQLRETURN watched(ConnectionPrivate& d, Call call, bool* timedOut)
+{
+    const bool watch = d.queryTimeout > 0 && !d.sockets.empty() && !d.statementDeadline.armed();
+    if (watch)
+        d.statementDeadline.arm(std::chrono::seconds(d.queryTimeout) + kDeadlineGrace);
+    const SQLRETURN rc = call();
+    if (watch) {
+        d.statementDeadline.disarm();
+        *timedOut = *timedOut || d.statementDeadline.fired();
+    }
+    return rc;
+}
+
 Error lostTransaction()
 {
     return Error(Error::Kind::ConnectionLost,
@@ -52,7 +69,17 @@ void Connection::beginTransaction()
         throw Error(Error::Kind::Usage, QStringLiteral("A transaction is already open on this connection."));
     if (!d->connected)
         throw Error(Error::Kind::Usage, QStringLiteral("The connection is not open."), QStringLiteral("08003"));
-    setAutocommit(d->dbc.get(), false);
+    SQLHDBC h = d->dbc.get();
+    bool timedOut = false;
+    const SQLRETURN rc = watched(*d, [h] { return switchAutocommit(h, false); }, &timedOut);
+    if (timedOut) {
+        d->markLost();
+        throw Error(Error::Kind::ConnectionLost,
+                    QStringLiteral("The server did not answer within %1 seconds; the connection was closed.")
+                        .arg(d->queryTimeout),
+                    QStringLiteral("HYT00"));
+    }
+    odbc::check(rc, SQL_HANDLE_DBC, h, "Starting a transaction");
     d->inTransaction = true;
     d->schemaChangedInTransaction = false;
     d->transactionLost = false;
@@ -68,15 +95,35 @@ void Connection::commit()
     if (!sameSession(*d))
         throw lostTransaction();
     SQLHDBC h = d->dbc.get();
-    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, h, SQL_COMMIT);
+    bool timedOut = false;
+    const SQLRETURN rc = watched(*d, [h] { return SQLEndTran(SQL_HANDLE_DBC, h, SQL_COMMIT); }, &timedOut);
+    if (timedOut) {
+        // The link is cut: a commit the server took before stays, anything
+        // else is rolled back with the session.
+        d->markLost();
+        if (odbc::succeeded(rc))
+            return;
+        throw Error(Error::Kind::ConnectionLost,
+                    QStringLiteral("The server did not answer the commit within %1 seconds; the connection was closed, "
+                                   "and whether the transaction's work was kept is not known.")
+                        .arg(d->queryTimeout),
+                    QStringLiteral("HYT00"));
+    }
     if (!odbc::succeeded(rc)) {
         Error e = odbc::makeError(SQL_HANDLE_DBC, h, "Committing the transaction");
-        SQLEndTran(SQL_HANDLE_DBC, h, SQL_ROLLBACK);
-        SQLSetConnectAttr(h, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_AUTOCOMMIT_ON)),
-                          SQL_IS_UINTEGER);
+        watched(*d, [h] { return SQLEndTran(SQL_HANDLE_DBC, h, SQL_ROLLBACK); }, &timedOut);
+        watched(*d, [h] { return switchAutocommit(h, true); }, &timedOut);
+        if (timedOut)
+            d->markLost();
         throw e;
     }
-    setAutocommit(h, true);
+    const SQLRETURN on = watched(*d, [h] { return switchAutocommit(h, true); }, &timedOut);
+    if (timedOut) {
+        // The commit is done; only the session is gone.
+        d->markLost();
+        return;
+    }
+    odbc::check(on, SQL_HANDLE_DBC, h, "Turning autocommit on");
 }
 
 void Connection::rollback() noexcept
@@ -88,9 +135,12 @@ void Connection::rollback() noexcept
     if (!sameSession(*d))
         return;
     SQLHDBC h = d->dbc.get();
-    SQLEndTran(SQL_HANDLE_DBC, h, SQL_ROLLBACK);
-    SQLSetConnectAttr(h, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_AUTOCOMMIT_ON)),
-                      SQL_IS_UINTEGER);
+    bool timedOut = false;
+    watched(*d, [h] { return SQLEndTran(SQL_HANDLE_DBC, h, SQL_ROLLBACK); }, &timedOut);
+    watched(*d, [h] { return switchAutocommit(h, true); }, &timedOut);
+    // A server that does not answer rolls the work back as the session ends.
+    if (timedOut)
+        d->markLost();
 }
 
 bool Connection::inTransaction() const { return d->inTransaction; }

@@ -6,6 +6,10 @@
 
 #include <QElapsedTimer>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <signal.h>
 
 namespace {
@@ -95,6 +99,64 @@ TEST_F(StoppedBackendTest, StatementFailsAfterTheTimeoutAndTheNextRunsOnceTheSer
         EXPECT_EQ(rs.state(), 1);
         EXPECT_NE(backend(), pid);
         EXPECT_EQ(boxes.shown.size(), 1);
+    }
+}
+
+// The end of a transaction waits for the server no longer than a statement
+// does: a commit that gets no answer fails and says its outcome is not known,
+// a rollback gives up; either way the connection is closed, and the next
+// statement runs on a new one once the server is back. (Should the wait not
+// end, the server is resumed after 30 seconds, so that the test fails and
+// does not hang.)
+TEST_F(StoppedBackendTest, EndOfATransactionGivesUpAfterTheTimeout)
+{
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        boxes.shown.clear();
+        const qint64 pid = backend();
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(oper.BeginTrans(true));
+        ASSERT_TRUE(oper.Query(QStringLiteral("insert into t values (7)"), nullptr, true));
+        Stopped stopped(pid);
+        ASSERT_TRUE(stopped.stopped());
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
+        std::thread guard([&] {
+            std::unique_lock<std::mutex> l(lock);
+            if (!ended.wait_for(l, std::chrono::seconds(30), [&] { return done; }))
+                kill(pid_t(pid), SIGCONT);
+        });
+        QElapsedTimer timer;
+        timer.start();
+        if (commit) {
+            EXPECT_FALSE(oper.CommitTrans(true));
+            ASSERT_EQ(boxes.shown.size(), 1);
+            EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("is not known"))) << boxes.shown[0].text.toStdString();
+        } else {
+            oper.RollbackTrans();
+            EXPECT_TRUE(boxes.shown.isEmpty());
+        }
+        const qint64 waited = timer.elapsed();
+        {
+            const std::lock_guard<std::mutex> l(lock);
+            done = true;
+        }
+        ended.notify_one();
+        guard.join();
+        EXPECT_LT(waited, 25000);
+        EXPECT_EQ(oper.Connection().state(), 0);
+        EXPECT_FALSE(oper.Connection().inTransaction());
+        stopped.resume();
+
+        db::Recordset rs;
+        EXPECT_TRUE(oper.Query(QStringLiteral("select count(*) from t"), &rs, true));
+        EXPECT_NE(backend(), pid);
+        // A stopped server may still read the commit it was sent once it goes
+        // on: what a commit kept is not known, what a rollback kept is nothing.
+        if (!commit)
+            EXPECT_EQ(rs.field(0).value().toInt(), 0);
+        oper.Query(QStringLiteral("delete from t"), nullptr, false);
     }
 }
 

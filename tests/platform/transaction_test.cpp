@@ -5,6 +5,8 @@
 #include "platform/db.h"
 #include "platform/transaction.h"
 
+#include <QThread>
+
 using testsupport::Engine;
 using testsupport::TestDatabase;
 
@@ -110,6 +112,56 @@ TEST(TransactionLost, ASessionEndedMidwayKeepsNothingAndIsNotResumedOnANewOne)
     db::Recordset rs;
     rs.open(conn, QStringLiteral("SELECT count(*) FROM \"房间\""));
     EXPECT_EQ(rs.field(0).value().toInt(), 0);
+}
+
+// A session the server ended while it sat idle is not the statement's
+// fault: the next statement runs once, on a new session. A session ended
+// while idle in a transaction takes the transaction with it: its next
+// statement and its commit fail (the driver would take the commit for one
+// with nothing to do), and the session is known to be gone.
+TEST(SessionEndedWhileIdle, TheNextStatementRunsOnANewSession)
+{
+    TestDatabase database(Engine::PostgreSQL);
+    if (!database.available())
+        GTEST_SKIP() << database.unavailableReason().toStdString();
+    database.exec(QStringLiteral("CREATE TABLE \"房间\" (\"号\" INTEGER NOT NULL PRIMARY KEY)"));
+    struct Case {
+        const char* name;
+        QString setting; // ends the session after a second of idleness
+    };
+    const Case cases[] = {
+        {"IdleSession", QStringLiteral("SET idle_session_timeout = '1s'")},
+        {"IdleInTransaction", QStringLiteral("SET idle_in_transaction_session_timeout = '1s'")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Connection conn;
+        conn.setConnectionString(database.connectionString());
+        conn.open();
+        conn.execute(c.setting);
+        const bool inTransaction = c.setting.contains(QLatin1String("transaction"));
+        if (inTransaction) {
+            conn.beginTransaction();
+            conn.execute(QStringLiteral("INSERT INTO \"房间\" (\"号\") VALUES (100)"));
+        }
+        QThread::msleep(2500);
+        if (inTransaction) {
+            EXPECT_THROW(conn.execute(QStringLiteral("INSERT INTO \"房间\" (\"号\") VALUES (101)")), db::Error);
+            EXPECT_THROW(conn.commit(), db::Error);
+            EXPECT_FALSE(conn.inTransaction());
+            EXPECT_EQ(conn.state(), 0) << "the session is known to be gone";
+            conn.open();
+        }
+        ++n;
+        // Sent as it stands: psqlODBC reports the end of the session to a
+        // statement with bound values as a broken link (08S01), which may
+        // have taken the statement, and that one then fails once.
+        EXPECT_NO_THROW(conn.execute(QStringLiteral("INSERT INTO \"房间\" (\"号\") VALUES (%1)").arg(n)));
+        db::Recordset rs;
+        rs.open(conn, QStringLiteral("SELECT count(*) FROM \"房间\""));
+        EXPECT_EQ(rs.field(0).value().toInt(), n) << "each insert ran once, and nothing of the lost transaction";
+    }
 }
 
 QUENMOOR_ON_BOTH_ENGINES(TransactionTest);
