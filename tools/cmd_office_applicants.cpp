@@ -134,8 +134,12 @@ public:
             const QByteArray utf8 = fields.at(c).toUtf8();
             const lxw_error rc = worksheet_write_string(m_sheet, lxw_row_t(m_row), lxw_col_t(c), utf8.constData(),
                                                         m_row == 0 ? m_heading : nullptr);
-            if (rc != LXW_NO_ERROR)
-                return fail(QStringLiteral("row %1, column %2: %3").arg(m_row + 1).arg(c + 1).arg(QString::fromUtf8(lxw_strerror(rc))));
+            if (rc != LXW_NO_ERROR) {
+                QString why = QStringLiteral("row %1, column %2: %3").arg(m_row + 1).arg(c + 1).arg(QString::fromUtf8(lxw_strerror(rc)));
+                if (rc == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+                    why += QStringLiteral(" (export to a .csv file, which holds texts of any length)");
+                return fail(why);
+            }
         }
         if (m_row == 0)
             worksheet_freeze_panes(m_sheet, 1, 1);

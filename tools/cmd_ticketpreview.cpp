@@ -2,6 +2,7 @@
 // without a window: the same ticket the client prints, as a PNG picture of
 // the panel or as the printed page in a PDF file.
 #include "tools/commands.h"
+#include "tools/office.h"
 
 #include "data/vbdboper.h"
 #include "platform/printer.h"
@@ -43,6 +44,18 @@ int usage(const QString& text)
 
 // "-" stands for the one line of standard input, which keeps a password out
 // of the process list. False, with the reason, when there is no such line.
+// Whether the applicant table holds the number; a failed look-up counts as
+// holding it, so that the message stays the one about the room.
+bool applicantExists(VBDbOper& db, const QString& id)
+{
+    db::Recordset rs;
+    if (!db.Query(QStringLiteral("select 1 from ") + db.QuoteName(QStringLiteral("考生")) + QStringLiteral(" where ")
+                      + db.QuoteName(QStringLiteral("身份证号码")) + QStringLiteral("=?"),
+                  &rs, false, {db::Param::textValue(id)}))
+        return true;
+    return !rs.eof();
+}
+
 bool connectionString(const QString& given, QString* connection, QString* why)
 {
     if (given != QLatin1String("-")) {
@@ -159,7 +172,7 @@ int runTicketPreview(const QStringList& args)
 
     VBDbOper db;
     // Prompted, so that the database's own description reaches stderr.
-    if (!db.OpenDataBase(connection, true))
+    if (!db.OpenDataBase(office::existingDatabaseOnly(connection), true))
         return fail(QStringLiteral("cannot open the database"), kNoDatabase);
 
     ticket::Assignment row;
@@ -167,6 +180,8 @@ int runTicketPreview(const QStringList& args)
     case ticket::Lookup::Failed:
         return fail(QStringLiteral("the room assignment cannot be read"), kQueryFailed);
     case ticket::Lookup::NoRoom:
+        if (!applicantExists(db, id))
+            return fail(QStringLiteral("no applicant has the ID number %1").arg(id), kNoRoom);
         return fail(QStringLiteral("no room is assigned to %1 (还没有考场安排)").arg(id), kNoRoom);
     case ticket::Lookup::Found:
         break;

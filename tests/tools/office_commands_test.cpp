@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 using namespace officetest;
 
 namespace {
@@ -133,5 +136,30 @@ TEST_P(OfficeConnection, StringFromStandardInputOrAWarningForAPasswordOnTheComma
 }
 
 QUENMOOR_ON_BOTH_ENGINES(OfficeConnection);
+
+// A SQLite file that is not there fails the open, as a database that cannot
+// be reached does, and no empty database is left in its place.
+TEST(OfficeConnectionToAMissingFile, FailsTheOpenAndMakesNoFile)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("gone.db"));
+    const QList<QStringList> commands = {
+        {"phase"},
+        {"applicants", "list"},
+        {"rooms", "list"},
+        {"ticket-preview", "--id", "1", "--out", folder.filePath(QStringLiteral("t.png"))},
+    };
+    for (const QString& odbc : {QStringLiteral("Driver=SQLite3;Database=%1;").arg(file),
+                                QStringLiteral("Driver=SQLite3;Database=%1").arg(file)}) {
+        for (const QStringList& command : commands) {
+            SCOPED_TRACE((odbc + QLatin1Char(' ') + command.join(QLatin1Char(' '))).toStdString());
+            const testsupport::ProgramRun run
+                = testsupport::runProgram(testsupport::adminProgram(), command + QStringList{"--odbc", odbc});
+            EXPECT_EQ(run.exitCode, 3) << run.errText().toStdString();
+            EXPECT_TRUE(run.errText().contains(QStringLiteral("cannot open the database"))) << run.errText().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(file));
+        }
+    }
+}
 
 } // namespace

@@ -359,6 +359,26 @@ TEST_P(OfficeFiles, ExportOpenedAgainHoldsEveryFormColumnTheStateInWordsAndNoPas
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("逃出去的照片.bmp"))));
 }
 
+// A text longer than a spreadsheet cell holds is no reason to cut it: the
+// workbook is not written, and the message names the cell and the way out.
+TEST_P(OfficeFiles, TextLongerThanASpreadsheetCellHoldsRefusesTheWorkbookAndPointsToCsv)
+{
+    {
+        db::Connection c;
+        c.setConnectionString(office->database.connectionString());
+        c.open();
+        c.execute(QStringLiteral("UPDATE \"考生\" SET \"奖惩情况\" = ? WHERE \"身份证号码\" = ?"),
+                  {db::Param::textValue(QString(40000, QChar(0x5956))), db::Param::textValue(kAccepted)});
+    }
+    const QString xlsx = dir.filePath(QStringLiteral("考生.xlsx"));
+    const testsupport::ProgramRun run = office->admin({"applicants", "export", xlsx});
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_TRUE(run.errText().contains(QStringLiteral("export to a .csv file"))) << run.errText().toStdString();
+    EXPECT_FALSE(QFile::exists(xlsx));
+    const QString csv = dir.filePath(QStringLiteral("考生.csv"));
+    EXPECT_EQ(office->admin({"applicants", "export", csv}).exitCode, 0);
+}
+
 TEST_P(OfficeFiles, ExportToAnotherKindOfFileIsRefused)
 {
     const testsupport::ProgramRun run = office->admin({"applicants", "export", dir.filePath(QStringLiteral("x.txt"))});

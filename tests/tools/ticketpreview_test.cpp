@@ -51,7 +51,7 @@ const RefusalCase kRefusals[] = {
                       QStringLiteral("1"), QStringLiteral("--out"), QStringLiteral("{dir}/t.png")}, 3,
      "cannot open the database"},
     {"NoSuchApplicant", {QStringLiteral("--odbc"), QStringLiteral("{db}"), QStringLiteral("--id"), QStringLiteral("nobody"),
-                         QStringLiteral("--out"), QStringLiteral("{dir}/t.png")}, 5, "还没有考场安排"},
+                         QStringLiteral("--out"), QStringLiteral("{dir}/t.png")}, 5, "no applicant has the ID number nobody"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, TicketPreviewRefusalTest, ::testing::ValuesIn(kRefusals),
