@@ -226,13 +226,14 @@ void ConnectionPrivate::open()
     // The sockets that appear while connecting are the driver's link to the
     // server: cut when the open outlives its time-out, watched afterwards.
     const odbc::Sockets before = odbc::openSockets();
+    const int port = odbc::serverPortOf(target);
     SQLRETURN rc = SQL_ERROR;
     bool timedOut = false;
     {
         std::optional<odbc::Deadline> deadline;
         if (timeout > 0)
             deadline.emplace(std::chrono::seconds(timeout) + kDeadlineGrace,
-                             [before] { return odbc::socketsOpenedSince(before); });
+                             [before, port] { return odbc::socketsOpenedSince(before, port); });
         if (target.dataSource.isEmpty()) {
             QByteArray s = target.odbcString.toUtf8();
             SQLCHAR out[1024];
@@ -269,7 +270,7 @@ void ConnectionPrivate::open()
     }
     dbc = std::move(h);
     connected = true;
-    sockets = odbc::socketsOpenedSince(before);
+    sockets = odbc::socketsOpenedSince(before, port);
     engine = detectEngine();
     if (engine == Engine::SQLite)
         proveSQLiteDatabase();

@@ -1,6 +1,7 @@
 #include "platform/deadline_p.h"
 
 #include <dirent.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -156,18 +157,46 @@ bool mayBeServerLink(int fd)
     return path.substr(path.rfind('/') + 1).starts_with(".s.PGSQL.");
 }
 
+// The TCP port of a network socket's peer; -1 for a socket that is not
+// connected, or not to a network address.
+int peerPort(int fd)
+{
+    sockaddr_storage peer {};
+    socklen_t length = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+        return -1;
+    if (peer.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in*>(&peer)->sin_port);
+    if (peer.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_port);
+    return -1;
+}
+
 } // namespace
 
-Sockets socketsOpenedSince(const Sockets& before)
+Sockets socketsOpenedSince(const Sockets& before, int serverPort)
 {
     Sockets out;
+    std::vector<int> ports; // of each socket in out: its peer's TCP port, or -1
+    bool portSeen = false;
     for (const SocketId& s : openSockets()) {
         const bool old = std::any_of(before.begin(), before.end(),
                                      [&](const SocketId& b) { return b.fd == s.fd && b.inode == s.inode; });
-        if (!old && mayBeServerLink(s.fd))
-            out.push_back(s);
+        if (old || !mayBeServerLink(s.fd))
+            continue;
+        const int port = peerPort(s.fd);
+        portSeen = portSeen || (serverPort > 0 && port == serverPort);
+        out.push_back(s);
+        ports.push_back(port);
     }
-    return out;
+    if (!portSeen)
+        return out;
+    Sockets kept;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (ports[i] < 0 || ports[i] == serverPort)
+            kept.push_back(out[i]);
+    }
+    return kept;
 }
 
 RepeatingDeadline::RepeatingDeadline(std::function<Sockets()> sockets) : m_entry(std::make_unique<DeadlineEntry>())

@@ -25,8 +25,11 @@ Sockets openSockets();
 // to its server: network sockets, and sockets connected to PostgreSQL's local
 // socket. Another thread may open sockets of its own meanwhile (Qt, to the
 // display and the session bus, while the connection opens on a thread of its
-// own); those stay out, so that a passed deadline never cuts them.
-Sockets socketsOpenedSince(const Sockets& before);
+// own); those stay out, so that a passed deadline never cuts them. With
+// serverPort, network sockets connected to another port stay out as well,
+// once one is connected to that port (a display reached over TCP, say); a
+// socket still connecting has no port yet and stays in.
+Sockets socketsOpenedSince(const Sockets& before, int serverPort = 0);
 
 struct DeadlineEntry;
 

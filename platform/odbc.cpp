@@ -400,6 +400,29 @@ bool parseSqlServerShape(const QString& s, QHash<QString, QString>* out)
 
 } // namespace
 
+int serverPortOf(const OdbcTarget& target)
+{
+    QString driver;
+    QString port;
+    if (!target.dataSource.isEmpty()) {
+        driver = get(target.dataSource, QStringLiteral("Driver"));
+        port = get(target.dataSource, QStringLiteral("Port"));
+    } else {
+        const QHash<QString, QString> a = parseOleDb(target.odbcString);
+        driver = a.value(QStringLiteral("driver"));
+        port = a.value(QStringLiteral("port"));
+    }
+    bool ok = false;
+    const int n = port.trimmed().toInt(&ok);
+    if (ok && n > 0 && n < 65536)
+        return n;
+    if (port.trimmed().isEmpty()
+        && (driver.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive)
+            || driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive)))
+        return 5432;
+    return 0;
+}
+
 OdbcTarget translateConnectionString(const QString& connectionString, const DriverCatalog& catalog)
 {
     QHash<QString, QString> a;

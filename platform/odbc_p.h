@@ -110,6 +110,9 @@ struct OdbcTarget {
 // provider, and naming the value when one cannot be carried unaltered.
 OdbcTarget translateConnectionString(const QString& connectionString,
                                      const DriverCatalog& catalog = driverManagerCatalog());
+// The TCP port the target's server listens on, as far as the target says
+// (its Port, or PostgreSQL's default); 0 when it does not say.
+int serverPortOf(const OdbcTarget& target);
 
 // A data source written into a private odbc.ini (mode 0600, in a folder of
 // its own) that the driver manager uses while this object lives; the file is

@@ -323,6 +323,33 @@ TEST(SourceOperations, SqlServerDataSourceFromTheApplicationFolder)
         qputenv("ODBCINI", saved);
 }
 
+// The port a connection's server listens on, as far as its string says: the
+// deadline's sockets are those connected to it.
+TEST(SourceOperations, ServerPortIsTheOneTheStringNames)
+{
+    struct Case {
+        const char* name;
+        QString connectionString;
+        int port;
+    };
+    const Case cases[] = {
+        {"PostgreSqlWithAPort", QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=55449;Database=d"), 55449},
+        {"PostgreSqlDefault", QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Database=d"), 5432},
+        {"SqlServerHostAndPort",
+         QStringLiteral("Provider=SQLOLEDB.1;Password=p;Persist Security Info=True;User ID=u;Initial Catalog=c;Data Source=h,1500"),
+         1500},
+        {"SqlServerHostAlone",
+         QStringLiteral("Provider=SQLOLEDB.1;Password=p;Persist Security Info=True;User ID=u;Initial Catalog=c;Data Source=h"),
+         0},
+        {"SQLiteFile", QStringLiteral("Driver=SQLite3;Database=/tmp/x.db;"), 0},
+        {"PortNotANumber", QStringLiteral("Driver={PostgreSQL Unicode};Server=h;Port=abc"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(db::odbc::serverPortOf(db::odbc::translateConnectionString(c.connectionString)), c.port);
+    }
+}
+
 // The private data source of a connection changes ODBCINI's value only: the
 // environment keeps its entries, which Qt's and fontconfig's threads read
 // meanwhile. An ODBCINI that was not set stays as an empty entry, which the

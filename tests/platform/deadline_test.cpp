@@ -166,4 +166,50 @@ TEST(SocketsOpenedSince, AreTheLinksToServersAlone)
         close(fd);
 }
 
+// A connection that knows its server's port keeps, of the network sockets
+// opened while it connected, those connected to that port (and any still
+// connecting): another thread's, to a display reached over TCP say, stay
+// out. When none is connected to that port (a server found some other way)
+// every network socket counts, as without a port.
+TEST(SocketsOpenedSince, KeepThoseToTheServersPortWhenOneIsThere)
+{
+    auto listening = [](sockaddr_in* address) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        address->sin_family = AF_INET;
+        address->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address->sin_port = 0;
+        socklen_t length = sizeof *address;
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(address), sizeof *address), 0);
+        EXPECT_EQ(listen(fd, 4), 0);
+        EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(address), &length), 0);
+        return fd;
+    };
+    sockaddr_in server {};
+    sockaddr_in display {};
+    const int serverListening = listening(&server);
+    const int displayListening = listening(&display);
+
+    const Sockets before = openSockets();
+    const int toServer = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(toServer, reinterpret_cast<sockaddr*>(&server), sizeof server), 0);
+    const int toDisplay = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(toDisplay, reinterpret_cast<sockaddr*>(&display), sizeof display), 0);
+    const int connecting = socket(AF_INET6, SOCK_STREAM, 0);
+
+    auto found = [&](int port) {
+        std::set<int> fds;
+        for (const SocketId& s : socketsOpenedSince(before, port))
+            fds.insert(s.fd);
+        return fds;
+    };
+    const int serverPort = ntohs(server.sin_port);
+    EXPECT_EQ(found(serverPort), (std::set<int>{toServer, connecting}));
+    EXPECT_EQ(found(0), (std::set<int>{toServer, toDisplay, connecting}));
+    const int elsewhere = serverPort == 65535 ? 65534 : serverPort + 1;
+    if (elsewhere != ntohs(display.sin_port))
+        EXPECT_EQ(found(elsewhere), (std::set<int>{toServer, toDisplay, connecting}));
+    for (int fd : {serverListening, displayListening, toServer, toDisplay, connecting})
+        close(fd);
+}
+
 } // namespace
