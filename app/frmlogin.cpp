@@ -313,7 +313,7 @@ void frmLogin::upgradePlainPassword(const QString& stored)
         + m_db.QuoteName(kPasswordColumn) + QStringLiteral("=? where ") + m_db.QuoteName(kNumberColumn)
         + QStringLiteral("=? and ") + m_db.QuoteName(kPasswordColumn) + QStringLiteral("=?");
     m_db.Query(sql, nullptr, false,
-               {db::Param::textValue(hashed), db::Param::textValue(Text1->text()),
+               {db::Param::textValue(hashed), db::Param::textValue(m_accountNumber),
                 db::Param::textValue(stored)});
 }
 

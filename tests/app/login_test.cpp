@@ -716,7 +716,8 @@ TEST_P(LoginTest, ConcurrentRegistrationOfOneNumberLeavesOneRowAndTellsTheLoser)
 // letter or in trailing blanks is the same number, as SQL Server's collation
 // takes it: the look-up finds the account (no second one can be made), and
 // the application window gets the number as the row holds it, so that it
-// loads that row. The form writes a number as typed, trailing blank and all.
+// loads that row, and a password still stored as typed is replaced by its hash
+// in that row. The form writes a number as typed, trailing blank and all.
 TEST_P(LoginTest, NumberDifferingOnlyInCaseOrTrailingBlanksFindsItsAccount)
 {
     struct Case {
@@ -731,7 +732,8 @@ TEST_P(LoginTest, NumberDifferingOnlyInCaseOrTrailingBlanksFindsItsAccount)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        insertApplicant(c.stored, passwords::hash(QStringLiteral("first")), QStringLiteral("张三"));
+        // A password as the office's tools set it: the login replaces it by its hash.
+        insertApplicant(c.stored, QStringLiteral("first"), QStringLiteral("张三"));
         const int rows = rowCount();
         typeInto(text(1), c.typed);
         pressTab();
@@ -747,6 +749,9 @@ TEST_P(LoginTest, NumberDifferingOnlyInCaseOrTrailingBlanksFindsItsAccount)
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->text(), c.stored) << "the window loaded the applicant's row";
         EXPECT_EQ(rowCount(), rows);
+        const std::optional<QString> stored = storedPassword(c.stored);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_TRUE(passwords::isHash(*stored) && passwords::matches(QStringLiteral("first"), *stored));
         delete m;
         openWindow();
     }
