@@ -49,7 +49,13 @@ BEGIN
     END IF;
     IF (NEW."审核" IS DISTINCT FROM OLD."审核" AND NEW."审核" IS DISTINCT FROM FALSE)
        OR (NEW."通过" IS DISTINCT FROM OLD."通过" AND NEW."通过" IS DISTINCT FROM FALSE)
-       OR (NEW."理由" IS DISTINCT FROM OLD."理由" AND NEW."理由" IS DISTINCT FROM '') THEN
+       OR (NEW."理由" IS DISTINCT FROM OLD."理由" AND NEW."理由" IS DISTINCT FROM '')
+       -- A row given another number must be sent back as well: an accepted
+       -- row renamed to someone else's number would carry its approval and
+       -- seat over to him.
+       OR (NEW."身份证号码" IS DISTINCT FROM OLD."身份证号码"
+           AND (NEW."审核" IS DISTINCT FROM FALSE OR NEW."通过" IS DISTINCT FROM FALSE
+                OR NEW."理由" IS DISTINCT FROM '')) THEN
         RAISE EXCEPTION 'permission denied: only the personnel office reviews an application'
             USING ERRCODE = 'insufficient_privilege';
     END IF;

@@ -60,7 +60,9 @@ BEGIN
     DECLARE @refused BIT = 0
     IF NOT EXISTS (SELECT 1 FROM deleted)
         SELECT @refused = 1 FROM inserted i
-        WHERE ISNULL(i.[审核], 0) <> 0 OR ISNULL(i.[通过], 0) <> 0 OR ISNULL(i.[理由], N'') <> N''
+        -- A new row is unreviewed: false flags (a null reads as reviewed and
+        -- accepted to the office's tools) and no reason.
+        WHERE ISNULL(i.[审核], 1) <> 0 OR ISNULL(i.[通过], 1) <> 0 OR ISNULL(i.[理由], N'') <> N''
            OR ISNULL(i.[打印], 0) <> 0 OR i.[考场编号] IS NOT NULL OR i.[座位号] IS NOT NULL
     ELSE
         -- A row whose number the update changed has no old row to compare with.

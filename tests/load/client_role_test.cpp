@@ -195,6 +195,34 @@ TEST_P(ForbiddenStatement, IsRefusedAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(ClientLogin, ForbiddenStatement, ::testing::ValuesIn(kForbidden),
                          [](const ::testing::TestParamInfo<Forbidden>& row) { return std::string(row.param.name); });
 
+// An accepted row given another number by the client's login would carry its
+// approval and seat to whoever holds that number: the number changes only
+// with the review sent back, as a submission does.
+TEST_F(ClientRole, AnAcceptedRowTakesAnotherNumberOnlyWithItsReviewSentBack)
+{
+    load::Applicant client(database->clientConnection());
+    ASSERT_TRUE(client.connect());
+    ASSERT_TRUE(client.registerAccount(kOther, QStringLiteral("$argon2id$other")));
+    database->ownerExec(QStringLiteral("UPDATE \"考生\" SET \"审核\"=true, \"通过\"=true, \"理由\"='ok', \"考场编号\"=1, "
+                                       "\"座位号\"=5 WHERE \"身份证号码\"='%1'").arg(kOther));
+    const QString before = rowText(database->ownerConnection(), kOther);
+    const QString taken = QStringLiteral("110000000000009997");
+    try {
+        client.db().Connection().execute(QStringLiteral("update \"考生\" set \"身份证号码\"=? where \"身份证号码\"=?"),
+                                         {db::Param::textValue(taken), db::Param::textValue(kOther)});
+        ADD_FAILURE() << "the client's login renamed an accepted row";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("42501")) << e.description().toStdString();
+    }
+    EXPECT_EQ(rowText(database->ownerConnection(), kOther), before);
+    EXPECT_EQ(rowText(database->ownerConnection(), taken), QStringLiteral("<no row>"));
+
+    client.db().Connection().execute(QStringLiteral("update \"考生\" set \"身份证号码\"=?, \"审核\"=false, \"通过\"=false, "
+                                                    "\"理由\"='' where \"身份证号码\"=?"),
+                                     {db::Param::textValue(taken), db::Param::textValue(kOther)});
+    EXPECT_EQ(value(database->ownerConnection(), taken, QStringLiteral("通过")), QVariant(false));
+}
+
 TEST_F(ClientRole, TheOfficeReviewsSeatsAndDeletes)
 {
     load::Applicant client(database->clientConnection());
