@@ -3,6 +3,7 @@
 
 #include "platform/pictures.h"
 #include "util/appfolder.h"
+#include "util/paths.h"
 #include "util/vbfile.h"
 #include "util/winpath.h"
 
@@ -19,6 +20,8 @@ constexpr qint64 kChunk = 2048;
 // How often a temporary name is taken afresh when another program creates
 // the chosen file between the choice and the creation.
 constexpr int kTemporaryAttempts = 8;
+// Temporary names are numbered in a signed 16-bit count, as NotRepeatFilePath's.
+constexpr int kMaxTemporaryNumber = 32767;
 
 // A failure of this file's own, with the description the user is shown.
 struct Failure {
@@ -38,10 +41,28 @@ bool isBlank(const QString& s) { return s.count(QLatin1Char(' ')) == s.size(); }
 
 bool isFile(const QString& systemPath) { return QFileInfo(winpath::toNative(systemPath)).isFile(); }
 
-// The first free temporary picture file: Temp.bmp, Temp(1).bmp, ...
+// Whether anything at all holds the name: a file, a folder, or a link,
+// even one that leads nowhere.
+bool held(const QString& systemPath)
+{
+    const QFileInfo info(winpath::toNative(systemPath));
+    return info.exists() || info.isSymLink();
+}
+
+// The first free temporary picture file: Temp.bmp, Temp(1).bmp, ... The
+// folder is shared by every local user, and NotRepeatFilePath passes over
+// files alone: a folder or a link planted under a name is passed over too,
+// or every exclusive creation of that name would fail.
 QString temporaryPicture()
 {
-    return VBFile().NotRepeatFilePath(appfolder::path() + QStringLiteral("\\Model\\Temp\\Temp.bmp"));
+    const QString base = appfolder::path() + QStringLiteral("\\Model\\Temp\\Temp.bmp");
+    QString candidate = VBFile().NotRepeatFilePath(base);
+    for (int n = 1; held(candidate); ++n) {
+        if (n > kMaxTemporaryNumber)
+            throw std::overflow_error("Overflow: more than 32767 numbered names are taken");
+        candidate = paths::numberedFilePath(base, n);
+    }
+    return candidate;
 }
 
 // Runs one of the methods' bodies and turns every failure into false, shown
@@ -112,7 +133,7 @@ Written writeField(const db::Field& field, const QString& fileName, bool exclusi
     if (exclusive)
         mode |= QIODevice::NewOnly;
     if (!file.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        if (exclusive && file.exists())
+        if (exclusive && held(fileName))
             return Written::Taken;
         fail(QStringLiteral("The file %1 cannot be created: %2").arg(fileName, file.errorString()));
     }
@@ -158,7 +179,7 @@ void saveTemporary(const QImage& picture, QString& myFileName)
         if (platform::pictures::saveBitmap(picture, winpath::toNative(myFileName),
                                            platform::pictures::Create::NewOnly, &error))
             return;
-        if (!isFile(myFileName))
+        if (!held(myFileName))
             fail(error);
     }
     fail(QStringLiteral("No temporary picture file can be created in %1: other programs keep taking the names.")

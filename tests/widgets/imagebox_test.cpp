@@ -295,6 +295,34 @@ TEST_P(PictureStorageTest, TwoOpenImageCallsInOneRunAndAnotherProgramsTempFile)
     EXPECT_EQ(stored().toByteArray(), bitmapOf(testsupport::patternPicture(3, 9)));
 }
 
+// The temporary folder is shared by every local user: a folder, or a link
+// that leads nowhere, planted under a temporary name is passed over like a
+// file, and left as it is.
+TEST_P(PictureStorageTest, AFolderOrADanglingLinkUnderATemporaryNameIsPassedOver)
+{
+    setStored(db::Param::binaryValue(bitmapOf(testsupport::patternPicture(8, 6))));
+    ASSERT_TRUE(QDir(tempFolder()).mkdir(QStringLiteral("Temp.bmp")));
+    ASSERT_TRUE(testsupport::writeBytes(tempFolder() + QStringLiteral("/Temp(1).bmp"), "another program's"));
+    ASSERT_TRUE(QFile::link(files.filePath(QStringLiteral("nowhere")), tempFolder() + QStringLiteral("/Temp(2).bmp")));
+
+    platform::widgets::ImageBox box;
+    QString shown;
+    ASSERT_TRUE(open(shown, &box));
+    EXPECT_EQ(shown, tempSystem(QStringLiteral("Temp(3).bmp")));
+    EXPECT_EQ(rgb(box.picture()), testsupport::patternPicture(8, 6));
+
+    box.setPicture(testsupport::patternPicture(3, 9));
+    QString saved;
+    ASSERT_TRUE(save(saved, &box));
+    EXPECT_EQ(saved, tempSystem(QStringLiteral("Temp(3).bmp")));
+    EXPECT_EQ(stored().toByteArray(), bitmapOf(testsupport::patternPicture(3, 9)));
+
+    EXPECT_TRUE(QFileInfo(tempFolder() + QStringLiteral("/Temp.bmp")).isDir());
+    EXPECT_TRUE(QFileInfo(tempFolder() + QStringLiteral("/Temp(2).bmp")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(files.filePath(QStringLiteral("nowhere"))));
+    EXPECT_EQ(testsupport::readBytes(tempFolder() + QStringLiteral("/Temp(1).bmp")), QByteArray("another program's"));
+}
+
 TEST_P(PictureStorageTest, NullClearsTheBoxAndZeroLengthShowsNothing)
 {
     platform::widgets::ImageBox photoBox;
