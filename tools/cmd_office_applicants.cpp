@@ -57,10 +57,9 @@ int list(Database& db, const QString& state, const std::optional<QString>& post)
             continue;
         // A seat counts only in a room that exists, as on the ticket.
         const bool room = !rs.field(5).isNull();
-        office::say(QStringList{office::text(rs.field(0)), office::text(rs.field(1)), office::text(rs.field(2)),
-                                office::reviewWord(review), room ? office::text(rs.field(6)) : QString(),
-                                room ? office::text(rs.field(7)) : QString()}
-                        .join(QLatin1Char('\t')));
+        office::sayCells({office::text(rs.field(0)), office::text(rs.field(1)), office::text(rs.field(2)),
+                          office::reviewWord(review), room ? office::text(rs.field(6)) : QString(),
+                          room ? office::text(rs.field(7)) : QString()});
     }
     return office::kDone;
 }

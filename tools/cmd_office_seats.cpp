@@ -182,9 +182,8 @@ int listRooms(Database& db)
         "a.{座位号} IS NOT NULL) FROM {考场} r ORDER BY r.{编号}"));
     office::say(QStringLiteral("编号\t考场号\t地点\t已排座位"));
     for (; !rs.eof(); rs.moveNext())
-        office::say(QStringList{office::text(rs.field(0)), office::text(rs.field(1)), office::text(rs.field(2)),
-                                office::text(rs.field(3))}
-                        .join(QLatin1Char('\t')));
+        office::sayCells({office::text(rs.field(0)), office::text(rs.field(1)), office::text(rs.field(2)),
+                          office::text(rs.field(3))});
     return office::kDone;
 }
 
@@ -389,14 +388,13 @@ int plan(Database& db)
         const QString number = office::text(rs.field(1));
         if (room != key) {
             room = key;
-            office::say(QStringLiteral("考场号 %1\t%2").arg(number, office::text(rs.field(2))));
+            office::sayCells({QStringLiteral("考场号 ") + number, office::text(rs.field(2))});
         }
         const QString seat = office::text(rs.field(3));
         const std::optional<qint64> r = office::wholeNumber(number);
         const std::optional<qint64> s = office::wholeNumber(seat);
-        office::say(QStringList{QString(), seat, r && s ? office::ticketNumber(*r, *s) : QString(),
-                                office::text(rs.field(4)), office::text(rs.field(5)), office::text(rs.field(6))}
-                        .join(QLatin1Char('\t')));
+        office::sayCells({QString(), seat, r && s ? office::ticketNumber(*r, *s) : QString(), office::text(rs.field(4)),
+                          office::text(rs.field(5)), office::text(rs.field(6))});
     }
     return office::kDone;
 }

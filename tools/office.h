@@ -29,6 +29,11 @@ constexpr int kFileFailed = 5;
 int fail(const QString& command, const QString& text, int status = kRefused);
 // A line on stdout, written at once so that output and messages keep their order.
 void say(const QString& text);
+// A line of cells on stdout, separated by tabs. Control characters in a cell
+// (a tab or a line end typed into a form, an escape sequence) are written as
+// \t, \n, \r or \xHH, so that no value can make a line of its own or reach
+// the terminal as a command.
+void sayCells(const QStringList& cells);
 
 // Parses args (the words after the command's name) with the options given
 // and --odbc, which every office command needs. On a mistake reports it with

@@ -386,6 +386,28 @@ TEST_P(OfficeFiles, ExportToAnotherKindOfFileIsRefused)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.txt"))));
 }
 
+// What an applicant typed cannot make a line of the list of its own, nor
+// reach the office's terminal as an escape sequence: control characters in a
+// cell are shown as escapes.
+TEST_P(OfficeFiles, ListShowsControlCharactersOfAValueAsEscapes)
+{
+    {
+        db::Connection c;
+        c.setConnectionString(office->database.connectionString());
+        c.open();
+        c.execute(QStringLiteral("UPDATE \"考生\" SET \"姓名\" = ? WHERE \"身份证号码\" = ?"),
+                  {db::Param::textValue(QStringLiteral("恶意\x1b[31m\r\n%1\t李华\t\t审核通过\x7f").arg(kRejected)),
+                   db::Param::textValue(kNotReviewed)});
+    }
+    const testsupport::ProgramRun run = office->admin({"applicants", "list"});
+    EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    const QStringList lines = run.outText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << run.outText().toStdString();
+    EXPECT_EQ(lines.at(0), kNotReviewed + QStringLiteral("\t恶意\\x1b[31m\\r\\n%1\\t李华\\t\\t审核通过\\x7f\t文秘岗\t未审核\t\t")
+                                             .arg(kRejected));
+    EXPECT_FALSE(run.outText().contains(QChar(0x1b)));
+}
+
 TEST_P(OfficeFiles, ListShowsEachApplicantWithStateRoomAndSeatAndFilters)
 {
     const auto lines = [&](const QStringList& args) {
