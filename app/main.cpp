@@ -65,8 +65,8 @@ public:
 
 int main(int argc, char** argv)
 {
-    // The connection's data sources change ODBCINI while other threads run.
-    platform::reserveOdbcIniEntry();
+    // The drivers' environment is settled before other threads read it.
+    platform::prepareOdbcEnvironment();
 
     // Most starts name nothing but the folder: the configuration file is then
     // read and the connection begun before anything else, on a thread of its

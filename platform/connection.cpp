@@ -242,16 +242,28 @@ void ConnectionPrivate::open()
                                    sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
         } else {
             // User and password go to the driver as they are, outside any
-            // connection string; everything else is the data source's. They
-            // go as UTF-16: FreeTDS reads the 8-bit form of a login as
-            // Latin-1 whatever the data source's character set.
+            // connection string; everything else is the data source's.
             const odbc::PrivateDataSource source(target.dataSource);
-            QString name = QString::fromLatin1(source.name());
-            QString user = target.user;
-            QString password = target.password;
-            auto wide = [](QString& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); };
-            rc = SQLConnectW(raw, wide(name), SQLSMALLINT(name.size()), wide(user), SQLSMALLINT(user.size()),
-                             wide(password), SQLSMALLINT(password.size()));
+            if (odbc::isPostgreSqlDriver(odbc::driverOf(target))) {
+                // In UTF-8: psqlODBC connected through the UTF-16 form takes
+                // the 8-bit text of every later call for the locale's, not
+                // for the UTF-8 it is (and the client encoding it speaks).
+                QByteArray name = source.name();
+                QByteArray user = target.user.toUtf8();
+                QByteArray password = target.password.toUtf8();
+                auto narrow = [](QByteArray& s) { return reinterpret_cast<SQLCHAR*>(s.data()); };
+                rc = SQLConnectA(raw, narrow(name), SQLSMALLINT(name.size()), narrow(user), SQLSMALLINT(user.size()),
+                                 narrow(password), SQLSMALLINT(password.size()));
+            } else {
+                // As UTF-16: FreeTDS reads the 8-bit form of a login as
+                // Latin-1 whatever the data source's character set.
+                QString name = QString::fromLatin1(source.name());
+                QString user = target.user;
+                QString password = target.password;
+                auto wide = [](QString& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); };
+                rc = SQLConnectW(raw, wide(name), SQLSMALLINT(name.size()), wide(user), SQLSMALLINT(user.size()),
+                                 wide(password), SQLSMALLINT(password.size()));
+            }
         }
         timedOut = deadline && deadline->fired();
     }

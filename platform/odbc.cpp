@@ -400,25 +400,28 @@ bool parseSqlServerShape(const QString& s, QHash<QString, QString>* out)
 
 } // namespace
 
+QString driverOf(const OdbcTarget& target)
+{
+    if (!target.dataSource.isEmpty())
+        return get(target.dataSource, QStringLiteral("Driver"));
+    return parseOleDb(target.odbcString).value(QStringLiteral("driver"));
+}
+
+bool isPostgreSqlDriver(const QString& driver)
+{
+    return driver.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive)
+        || driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
+}
+
 int serverPortOf(const OdbcTarget& target)
 {
-    QString driver;
-    QString port;
-    if (!target.dataSource.isEmpty()) {
-        driver = get(target.dataSource, QStringLiteral("Driver"));
-        port = get(target.dataSource, QStringLiteral("Port"));
-    } else {
-        const QHash<QString, QString> a = parseOleDb(target.odbcString);
-        driver = a.value(QStringLiteral("driver"));
-        port = a.value(QStringLiteral("port"));
-    }
+    const QString port = !target.dataSource.isEmpty() ? get(target.dataSource, QStringLiteral("Port"))
+                                                      : parseOleDb(target.odbcString).value(QStringLiteral("port"));
     bool ok = false;
     const int n = port.trimmed().toInt(&ok);
     if (ok && n > 0 && n < 65536)
         return n;
-    if (port.trimmed().isEmpty()
-        && (driver.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive)
-            || driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive)))
+    if (port.trimmed().isEmpty() && isPostgreSqlDriver(driverOf(target)))
         return 5432;
     return 0;
 }
@@ -431,14 +434,28 @@ OdbcTarget translateConnectionString(const QString& connectionString, const Driv
     if (!a.contains(QStringLiteral("provider"))) {
         OdbcTarget t;
         t.odbcString = connectionString;
+        auto add = [&t](const QString& attribute) {
+            if (!t.odbcString.trimmed().endsWith(QLatin1Char(';')))
+                t.odbcString += QLatin1Char(';');
+            t.odbcString += attribute;
+        };
         // SQLite's driver reads rows as they are fetched unless told
         // otherwise, as with a data source (above).
         if (a.value(QStringLiteral("driver")).contains(QLatin1String("sqlite"), Qt::CaseInsensitive)
-            && !a.contains(QStringLiteral("stepapi"))) {
-            if (!t.odbcString.trimmed().endsWith(QLatin1Char(';')))
-                t.odbcString += QLatin1Char(';');
-            t.odbcString += QStringLiteral("StepAPI=1;");
+            && !a.contains(QStringLiteral("stepapi")))
+            add(QStringLiteral("StepAPI=1;"));
+        // psqlODBC's flags are flags, as with a data source, unless the
+        // string (or the data source it names) says otherwise.
+        QString driver = a.value(QStringLiteral("driver"));
+        bool chosen = a.contains(QStringLiteral("boolsaschar"));
+        const QString dsn = a.value(QStringLiteral("dsn")).trimmed();
+        if (driver.isEmpty() && !dsn.isEmpty() && catalog.dataSources().contains(dsn, Qt::CaseInsensitive)) {
+            const Attributes source = catalog.attributes(dsn);
+            driver = get(source, QStringLiteral("Driver"));
+            chosen = chosen || has(source, QStringLiteral("BoolsAsChar"));
         }
+        if (isPostgreSqlDriver(driver) && !chosen)
+            add(QStringLiteral("BoolsAsChar=0;"));
         QString pwd = a.value(QStringLiteral("pwd"), a.value(QStringLiteral("password")));
         if (pwd.startsWith(QLatin1Char('{')) && pwd.endsWith(QLatin1Char('}')))
             pwd = pwd.mid(1, pwd.size() - 2).replace(QLatin1String("}}"), QLatin1String("}"));

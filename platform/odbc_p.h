@@ -110,6 +110,11 @@ struct OdbcTarget {
 // provider, and naming the value when one cannot be carried unaltered.
 OdbcTarget translateConnectionString(const QString& connectionString,
                                      const DriverCatalog& catalog = driverManagerCatalog());
+// The driver the target names (its data source's, or its string's).
+QString driverOf(const OdbcTarget& target);
+// Whether a driver's name is psqlODBC's.
+bool isPostgreSqlDriver(const QString& driver);
+
 // The TCP port the target's server listens on, as far as the target says
 // (its Port, or PostgreSQL's default); 0 when it does not say.
 int serverPortOf(const OdbcTarget& target);

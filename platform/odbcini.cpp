@@ -28,6 +28,12 @@ void reserveOdbcIniEntry()
         qputenv("ODBCINI", QByteArray(""));
 }
 
+void prepareOdbcEnvironment()
+{
+    reserveOdbcIniEntry();
+    qputenv("PGCLIENTENCODING", QByteArrayLiteral("UTF8"));
+}
+
 } // namespace platform
 
 namespace db::odbc {

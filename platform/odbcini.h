@@ -19,4 +19,12 @@ bool useApplicationOdbcIni(const QString& nativeAppFolder);
 // or miss a variable. Call at the top of main, before any thread starts.
 void reserveOdbcIniEntry();
 
+// Readies what the ODBC drivers read from the environment. Call at the top of
+// main, before any thread starts. It reserves ODBCINI (above) and has psqlODBC
+// and libpq speak UTF-8 (PGCLIENTENCODING=UTF8), the text the data access
+// layer sends and reads, whatever the locale's character set. Otherwise
+// psqlODBC takes the locale's (GBK under zh_CN.GBK), and looks the locale up
+// while Qt sets it on another thread.
+void prepareOdbcEnvironment();
+
 } // namespace platform

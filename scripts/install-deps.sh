@@ -18,6 +18,7 @@ packages=(
   sqlite3
   pgbouncer
   dpkg-dev debootstrap acl
+  locales
 )
 
 missing=()

@@ -132,8 +132,8 @@ bool draws(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // The connection's data sources change ODBCINI while Qt's threads run.
-    platform::reserveOdbcIniEntry();
+    // The drivers' environment is settled before Qt's threads read it.
+    platform::prepareOdbcEnvironment();
     std::unique_ptr<QCoreApplication> app;
     if (draws(argc, argv)) {
         // Drawing needs the font database, not a screen: no window is shown.

@@ -11,6 +11,7 @@
 #include "appfolder_support.h"
 #include "data/vbdboper.h"
 #include "platform/messagebox.h"
+#include "platform/odbcini.h"
 #include "support/dbfixture.h"
 #include "textfit_support.h"
 #include "util/winpath.h"
@@ -779,6 +780,69 @@ TEST_P(LoginTest, StartUpThenRegistrationThroughTheConfiguredConnection)
     clickLogin();
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(passwords::matches(QStringLiteral("pw"), storedPassword(kNewNumber).value_or(QString())));
+    window.reset();
+}
+
+// The same under a locale whose character set is not UTF-8 (zh_CN.GBK, made
+// for the test): what reaches the database is the text typed. The locale
+// must be the process's from its start, as Qt and the drivers find it, so
+// the test runs itself again in a process of its own under it.
+TEST_P(LoginTest, StartUpAndRegistrationUnderAGbkLocale)
+{
+    if (qEnvironmentVariable("QUENMOOR_TEST_UNDER_GBK") != QLatin1String("1")) {
+        QTemporaryDir locales;
+        for (const QString charset : {QStringLiteral("GBK"), QStringLiteral("UTF-8")}) {
+            QProcess localedef;
+            localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("zh_CN"), QStringLiteral("-f"),
+                                                          charset, locales.filePath(QStringLiteral("zh_CN.") + charset)});
+            if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
+                GTEST_SKIP() << "needs localedef and the zh_CN sources of the locales package";
+        }
+        const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUENMOOR_TEST_UNDER_GBK"), QStringLiteral("1"));
+        env.insert(QStringLiteral("LOCPATH"), locales.path());
+        env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.GBK"));
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LC_CTYPE"));
+        // As main readies the process before anything else runs (the
+        // fixture connects before the test does).
+        env.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2")
+                         .arg(QString::fromUtf8(self->test_suite_name()), QString::fromUtf8(self->name()))});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString output = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    platform::prepareOdbcEnvironment();
+    EXPECT_EQ(qgetenv("PGCLIENTENCODING"), QByteArray("UTF8"));
+
+    window.reset();
+    apptest::useProcessOdbcIni();
+    apptest::AppFolder folder;
+    folder.writeOdbcIni(*database);
+    folder.writeConfig(*database);
+    database->exec(QStringLiteral("DELETE FROM \"参数\" WHERE \"名称\" = '考试日期'"));
+    database->exec(QStringLiteral("INSERT INTO \"参数\" (\"名称\", \"值\") VALUES ('考试日期', '2027年3月20日')"));
+    VBDbOper configured;
+    ASSERT_EQ(startup::run(folder.systemPath(), *boxes, configured), startup::Outcome::Ready);
+    EXPECT_EQ(examparams::ExamDate(), QStringLiteral("2027年3月20日"));
+    window = std::make_unique<frmLogin>(configured);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    typeInto(text(1), kNewNumber);
+    typeInto(text(2), QStringLiteral("密码pw"));
+    typeInto(text(3), QStringLiteral("密码pw"));
+    clickLogin();
+    ASSERT_NE(mainWindow(), nullptr) << prompt().toStdString();
+    EXPECT_TRUE(passwords::matches(QStringLiteral("密码pw"), storedPassword(kNewNumber).value_or(QString())));
     window.reset();
 }
 

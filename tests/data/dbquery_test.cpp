@@ -10,9 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <unistd.h>
+
+#include <clocale>
+#include <functional>
+#include <optional>
+#include <vector>
 
 using testsupport::Engine;
 using testsupport::EngineTest;
@@ -270,9 +276,10 @@ TEST(SourceOperations, SqlServerStringReadBackValueByValue)
 }
 
 // SQLite's driver reads rows as they are fetched (StepAPI=1) rather than
-// copying every result first, unless the string chooses for itself; other
-// drivers' strings are left as they are.
-TEST(SourceOperations, SqliteReadsRowsAsFetchedUnlessTheStringChooses)
+// copying every result first, and psqlODBC hands flags over as flags
+// (BoolsAsChar=0), unless the string chooses for itself; other drivers'
+// strings are left as they are.
+TEST(SourceOperations, StringsGetTheDriversReadingUnlessTheyChoose)
 {
     struct Case {
         const char* name;
@@ -283,7 +290,11 @@ TEST(SourceOperations, SqliteReadsRowsAsFetchedUnlessTheStringChooses)
         {"plain", QStringLiteral("Driver=SQLite3;Database=/tmp/a.db;"), QStringLiteral("Driver=SQLite3;Database=/tmp/a.db;StepAPI=1;")},
         {"no closing semicolon", QStringLiteral("Driver={SQLite3};Database=/tmp/a.db"), QStringLiteral("Driver={SQLite3};Database=/tmp/a.db;StepAPI=1;")},
         {"chosen", QStringLiteral("Driver=SQLite3;Database=/tmp/a.db;stepapi=0"), QStringLiteral("Driver=SQLite3;Database=/tmp/a.db;stepapi=0")},
-        {"another driver", QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Database=sqlite"), QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Database=sqlite")},
+        {"PostgreSQL reads flags as flags", QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Database=sqlite"),
+         QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Database=sqlite;BoolsAsChar=0;")},
+        {"PostgreSQL chosen", QStringLiteral("Driver={PostgreSQL Unicode};Server=h;boolsaschar=1;"),
+         QStringLiteral("Driver={PostgreSQL Unicode};Server=h;boolsaschar=1;")},
+        {"another driver", QStringLiteral("Driver=FreeTDS;Server=h;Database=sqlite"), QStringLiteral("Driver=FreeTDS;Server=h;Database=sqlite")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -483,6 +494,88 @@ TEST(SourceOperations, PostgreSqlDataSourceGivesFlags)
         qunsetenv("ODBCINI");
     else
         qputenv("ODBCINI", saved);
+}
+
+// A locale whose character set is not UTF-8 (zh_CN.GBK, made for the test)
+// changes nothing of what reaches PostgreSQL, through a data source as the
+// client connects and through a string as the office's commands do. The
+// process's environment is readied as main readies it.
+TEST(SourceOperations, PostgreSqlSpeaksUtf8UnderAGbkLocale)
+{
+    testsupport::TestDatabase database(testsupport::Engine::PostgreSQL);
+    if (!database.available())
+        GTEST_SKIP() << database.unavailableReason().toStdString();
+    QTemporaryDir locales;
+    for (const QString charset : {QStringLiteral("GBK"), QStringLiteral("UTF-8")}) {
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("zh_CN"), QStringLiteral("-f"), charset,
+                                                      locales.filePath(QStringLiteral("zh_CN.") + charset)});
+        if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
+            GTEST_SKIP() << "needs localedef and the zh_CN sources of the locales package";
+    }
+
+    const char* const names[] = {"LOCPATH", "LANG", "LC_ALL", "LC_CTYPE", "PGCLIENTENCODING", "ODBCINI"};
+    std::vector<std::optional<QByteArray>> saved;
+    for (const char* name : names)
+        saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    qputenv("LANG", "zh_CN.GBK");
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_CTYPE");
+    qunsetenv("PGCLIENTENCODING");
+    platform::prepareOdbcEnvironment();
+    // As Qt sets the process's locale from that environment: the locale's,
+    // with the character type switched to UTF-8.
+    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "zh_CN.UTF-8"), nullptr);
+
+    QTemporaryDir app;
+    QFile ini(app.filePath(QStringLiteral("odbc.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write((QStringLiteral("[exam-pg-gbk]\n") + database.odbcIniSection()).toUtf8());
+    ini.close();
+    qputenv("ODBCINI", QFile::encodeName(ini.fileName()));
+
+    database.exec(QStringLiteral("CREATE TABLE \"汉字表\" (\"名称\" varchar(20))"));
+    struct Way {
+        const char* name;
+        std::function<bool(VBDbOper&)> open;
+    };
+    const Way ways[] = {
+        {"DataSource",
+         [&](VBDbOper& oper) {
+             return oper.OpenDataBaseSqlServer(QStringLiteral("exam-pg-gbk"), database.user(), database.password(), QString(), true);
+         }},
+        {"String", [&](VBDbOper& oper) { return oper.OpenDataBase(database.connectionString(), true); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        platform::ScopedMessageRecorder boxes;
+        VBDbOper oper;
+        ASSERT_TRUE(way.open(oper)) << (boxes.shown.empty() ? std::string() : boxes.shown[0].text.toStdString());
+        const QString value = QStringLiteral("考试状态") + QString::fromUtf8(way.name);
+        EXPECT_TRUE(oper.Query(QStringLiteral("insert into \"汉字表\" (\"名称\") values (?)"), nullptr, true,
+                               {db::Param::textValue(value)}));
+        auto rs = oper.QueryR(QStringLiteral("select \"名称\" from \"汉字表\" where \"名称\" = ?"), true,
+                              {db::Param::textValue(value)});
+        ASSERT_TRUE(rs && !rs->eof()) << (boxes.shown.empty() ? std::string() : boxes.shown[0].text.toStdString());
+        EXPECT_EQ(rs->field(0).value().toString(), value);
+        // The server holds the value's UTF-8, whatever the way back.
+        auto bytes = oper.QueryR(QStringLiteral("select encode(convert_to(\"名称\", 'UTF8'), 'hex') from \"汉字表\""), true);
+        ASSERT_TRUE(bytes && !bytes->eof());
+        QStringList held;
+        for (; !bytes->eof(); bytes->moveNext())
+            held << bytes->field(0).value().toString();
+        EXPECT_TRUE(held.contains(QString::fromLatin1(value.toUtf8().toHex()))) << held.join(QLatin1Char(' ')).toStdString();
+    }
+
+    for (size_t i = 0; i < std::size(names); ++i) {
+        if (saved[i])
+            qputenv(names[i], *saved[i]);
+        else
+            qunsetenv(names[i]);
+    }
+    std::setlocale(LC_ALL, "");
 }
 
 TEST(SourceOperations, WrongPasswordNeverShown)

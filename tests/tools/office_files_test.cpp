@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace officetest;
@@ -406,6 +407,22 @@ TEST_P(OfficeFiles, ListShowsControlCharactersOfAValueAsEscapes)
     EXPECT_EQ(lines.at(0), kNotReviewed + QStringLiteral("\t恶意\\x1b[31m\\r\\n%1\\t李华\\t\\t审核通过\\x7f\t文秘岗\t未审核\t\t")
                                              .arg(kRejected));
     EXPECT_FALSE(run.outText().contains(QChar(0x1b)));
+}
+
+// psqlODBC hands flags over as the characters 1 and 0 unless told
+// otherwise; a connection string that does not tell it reads them as flags
+// all the same, so that a rejected applicant is no accepted one.
+TEST_P(OfficeFiles, FlagsReadAsFlagsWhenTheStringSaysNothingOfThem)
+{
+    QString odbc = office->database.connectionString();
+    odbc.remove(QRegularExpression(QStringLiteral(";?\\s*BoolsAsChar\\s*=\\s*0"), QRegularExpression::CaseInsensitiveOption));
+    ASSERT_FALSE(odbc.contains(QStringLiteral("BoolsAsChar"), Qt::CaseInsensitive));
+    const testsupport::ProgramRun run
+        = testsupport::runProgram(testsupport::adminProgram(), {"applicants", "list", "--state", "all", "--odbc", odbc});
+    EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_EQ(run.outText().split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{kNotReviewed + "\t赵一\t文秘岗\t未审核\t\t", kAccepted + "\t钱二\t综合管理岗\t审核通过\t2\t3",
+                           kRejected + "\t孙三\t文秘岗\t审核未通过\t\t"}));
 }
 
 TEST_P(OfficeFiles, ListShowsEachApplicantWithStateRoomAndSeatAndFilters)
