@@ -380,9 +380,9 @@ odbc::Result ConnectionPrivate::run(const QString& sql, const Params& params, od
     });
 }
 
-void Connection::execute(const QString& sql, const Params& params)
+qint64 Connection::execute(const QString& sql, const Params& params)
 {
-    d->run(sql, params, odbc::Reading::Nothing);
+    return qint64(d->run(sql, params, odbc::Reading::Nothing).rowsAffected);
 }
 
 bool Connection::hasRows(const QString& sql, const Params& params)

@@ -110,8 +110,9 @@ public:
     void open();   // throws Error
     void close() noexcept;
 
-    // Runs a statement; any result is released at once. throws Error
-    void execute(const QString& sql, const Params& params = {});
+    // Runs a statement; any result is released at once. Returns the number of
+    // rows it changed, as the driver tells it (-1 when it does not). throws Error
+    qint64 execute(const QString& sql, const Params& params = {});
     // Runs a query and tells whether it returns at least one row; its
     // columns are neither described nor read. throws Error
     bool hasRows(const QString& sql, const Params& params = {});

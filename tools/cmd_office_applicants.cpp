@@ -4,6 +4,8 @@
 #include "tools/office_commands.h"
 #include "tools/office_csv.h"
 
+#include "platform/transaction.h"
+
 #include <xlsxwriter.h>
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QSaveFile>
 
 #include <memory>
+#include <optional>
 
 namespace tools {
 
@@ -255,6 +258,16 @@ int exportTo(Database& db, const QString& path, const std::optional<QString>& ph
         sheet = std::make_unique<XlsxSheet>(path);
     else
         return usageError(QStringLiteral("the file must end in .csv or .xlsx: %1").arg(path));
+
+    // On PostgreSQL the whole export, photos included, reads one state of
+    // the table: pages read one after the other would miss an applicant whose
+    // number a submission changed meanwhile, or take him twice. It holds no
+    // lock that would keep the applicants waiting.
+    std::optional<db::Transaction> snapshot;
+    if (db.engine() == db::Engine::PostgreSQL) {
+        snapshot.emplace(db.connection());
+        db.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+    }
 
     QStringList columns;
     {

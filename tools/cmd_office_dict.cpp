@@ -87,6 +87,9 @@ int add(Database& db, const QStringList& words, const std::optional<QString>& at
     }
 
     db::Transaction t(db.connection());
+    // Two additions at once would both find the entry missing, or take one
+    // number.
+    db.lockForWriting(QStringLiteral("词典"));
     if (entriesWithValue(db, column, value) > 0)
         return office::fail(kCommand, QStringLiteral("%1 already lists %2").arg(column, value));
     const qint64 last = db.scalar(QStringLiteral("SELECT max({编号}) FROM {词典} WHERE {字段} = ?"),
@@ -118,6 +121,7 @@ int remove(Database& db, const QStringList& words)
     if (!knownColumn(column))
         return office::kRefused;
     db::Transaction t(db.connection());
+    db.lockForWriting(QStringLiteral("词典"));
     const qint64 entries = entriesWithValue(db, column, value);
     if (entries == 0)
         return office::fail(kCommand, QStringLiteral("%1 lists no %2").arg(column, value));

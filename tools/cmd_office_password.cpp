@@ -42,8 +42,14 @@ int runPassword(const QStringList& args)
         if (hash.isEmpty())
             return office::fail(command, QStringLiteral("the password could not be hashed (out of memory); nothing was changed"));
         db::Transaction t(db.connection());
-        db.exec(QStringLiteral("UPDATE {考生} SET {登录密码} = ? WHERE {身份证号码} = ?"),
-                {office::textValue(hash), office::textValue(id)});
+        // The number may have left its row while the password was typed.
+        if (db.exec(QStringLiteral("UPDATE {考生} SET {登录密码} = ? WHERE {身份证号码} = ?"),
+                    {office::textValue(hash), office::textValue(id)})
+            == 0)
+            return office::fail(command,
+                                QStringLiteral("no applicant has the ID number %1 any more (it was changed meanwhile); "
+                                               "nothing was changed")
+                                    .arg(id));
         t.commit();
         office::say(QStringLiteral("the password of %1 is reset").arg(id));
         return office::kDone;

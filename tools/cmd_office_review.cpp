@@ -56,37 +56,45 @@ QHash<QString, bool> applicantsAndSeats(Database& db)
 
 // Writes the decisions in one transaction. A rejected applicant gives up his
 // room and seat: he cannot print a ticket, and the seat goes to someone else.
-int apply(Database& db, const QList<Decision>& decisions, const QHash<QString, bool>& seated)
+// Returns how many gave a seat up; the numbers that no row holds any more (a
+// submission gave the row another number meanwhile) go to gone, and then the
+// transaction must not be committed.
+int apply(Database& db, const QList<Decision>& decisions, QStringList* gone)
 {
     int freed = 0;
     for (const Decision& d : decisions) {
-        if (d.accepted) {
-            db.exec(QStringLiteral("UPDATE {考生} SET {审核} = ?, {通过} = ?, {理由} = ? WHERE {身份证号码} = ?"),
-                    {office::flagValue(true), office::flagValue(true), office::textValue(d.reason),
-                     office::textValue(d.id)});
-        } else {
-            if (seated.value(d.id))
-                ++freed;
-            db.exec(QStringLiteral("UPDATE {考生} SET {审核} = ?, {通过} = ?, {理由} = ?, {考场编号} = NULL, "
-                                   "{座位号} = NULL WHERE {身份证号码} = ?"),
-                    {office::flagValue(true), office::flagValue(false), office::textValue(d.reason),
-                     office::textValue(d.id)});
+        if (!d.accepted) {
+            freed += int(db.exec(QStringLiteral("UPDATE {考生} SET {考场编号} = NULL, {座位号} = NULL WHERE {身份证号码} = ? AND "
+                                                "({考场编号} IS NOT NULL OR {座位号} IS NOT NULL)"),
+                                 {office::textValue(d.id)})
+                         > 0);
         }
+        const qint64 rows = db.exec(QStringLiteral("UPDATE {考生} SET {审核} = ?, {通过} = ?, {理由} = ? WHERE {身份证号码} = ?"),
+                                    {office::flagValue(true), office::flagValue(d.accepted), office::textValue(d.reason),
+                                     office::textValue(d.id)});
+        if (rows == 0)
+            gone->append(d.id);
     }
     return freed;
+}
+
+// The failure of decisions whose numbers no row holds any more.
+int refuseGone(const QStringList& gone)
+{
+    for (const QString& id : gone)
+        office::fail(kCommand, QStringLiteral("no applicant has the ID number %1 any more (it was changed meanwhile)").arg(id));
+    return office::fail(kCommand, QStringLiteral("nothing was changed"));
 }
 
 int reviewOne(Database& db, const Decision& d)
 {
     db::Transaction t(db.connection());
-    const std::optional<QVariant> seat
-        = db.scalar(QStringLiteral("SELECT count(*) FROM {考生} WHERE {身份证号码} = ? AND ({考场编号} IS NOT NULL OR "
-                                   "{座位号} IS NOT NULL)"),
-                    {office::textValue(d.id)});
     if (!db.scalar(QStringLiteral("SELECT 1 FROM {考生} WHERE {身份证号码} = ?"), {office::textValue(d.id)}))
         return office::fail(kCommand, QStringLiteral("no applicant has the ID number %1; nothing was changed").arg(d.id));
-    const QHash<QString, bool> seated{{d.id, seat.value_or(0).toLongLong() > 0}};
-    const int freed = apply(db, {d}, seated);
+    QStringList gone;
+    const int freed = apply(db, {d}, &gone);
+    if (!gone.isEmpty())
+        return refuseGone(gone);
     t.commit();
     if (d.accepted)
         office::say(QStringLiteral("%1: 审核通过").arg(d.id));
@@ -152,7 +160,10 @@ int importFile(Database& db, const QString& path)
             office::fail(kCommand, path + QStringLiteral(", ") + p);
         return office::fail(kCommand, QStringLiteral("%1 line(s) could not be applied; nothing was changed").arg(problems.size()));
     }
-    const int freed = apply(db, decisions, seated);
+    QStringList gone;
+    const int freed = apply(db, decisions, &gone);
+    if (!gone.isEmpty())
+        return refuseGone(gone);
     t.commit();
     const auto accepted = std::count_if(decisions.cbegin(), decisions.cend(), [](const Decision& d) { return d.accepted; });
     office::say(QStringLiteral("%1 decision(s) applied: %2 审核通过, %3 审核未通过")

@@ -41,21 +41,7 @@ std::optional<qint64> roomNumber(const QString& text)
 
 // Seat assignments wait for one another, and for a room import: two at once
 // would hand out the same free seat.
-void lockSeating(Database& db)
-{
-    switch (db.engine()) {
-    case db::Engine::PostgreSQL:
-        db.exec(QStringLiteral("LOCK TABLE {考场} IN SHARE ROW EXCLUSIVE MODE"));
-        break;
-    case db::Engine::SqlServer:
-        db.select(QStringLiteral("SELECT count(*) FROM {考场} WITH (TABLOCKX, HOLDLOCK)"));
-        break;
-    default:
-        // SQLite lets one writer in at a time; a write takes its lock.
-        db.exec(QStringLiteral("UPDATE {考场} SET {编号} = {编号} WHERE 1 = 0"));
-        break;
-    }
-}
+void lockSeating(Database& db) { db.lockForWriting(QStringLiteral("考场")); }
 
 // ---- rooms ----
 
@@ -219,7 +205,7 @@ QString arrayOf(const QStringList& elements)
 
 // PostgreSQL takes every seat in one statement: the IDs, rooms and seats go as
 // three bound arrays, joined to the applicants they belong to.
-void writeSeatsAtOnce(Database& db, const QList<Candidate>& who, const QList<Seat>& where)
+qint64 writeSeatsAtOnce(Database& db, const QList<Candidate>& who, const QList<Seat>& where)
 {
     QStringList ids, rooms, seats;
     for (qsizetype i = 0; i < who.size(); ++i) {
@@ -227,19 +213,19 @@ void writeSeatsAtOnce(Database& db, const QList<Candidate>& who, const QList<Sea
         rooms << QString::number(where.at(i).room);
         seats << QString::number(where.at(i).number);
     }
-    db.exec(QStringLiteral("UPDATE {考生} SET {考场编号} = v.room, {座位号} = v.seat FROM unnest(CAST(? AS text[]), "
+    return db.exec(QStringLiteral("UPDATE {考生} SET {考场编号} = v.room, {座位号} = v.seat FROM unnest(CAST(? AS text[]), "
                            "CAST(? AS integer[]), CAST(? AS integer[])) AS v(id, room, seat) WHERE {考生}.{身份证号码} = v.id"),
             {office::textValue(arrayOf(ids)), office::textValue(arrayOf(rooms)), office::textValue(arrayOf(seats))});
 }
 
 // Elsewhere the seats go a few hundred rows a statement: each statement joins
-// its rows, as a list of values, to the applicants they belong to.
-void writeSeats(Database& db, const QList<Candidate>& who, const QList<Seat>& where)
+// its rows, as a list of values, to the applicants they belong to. Returns
+// the number of rows written (-1 when a driver does not tell).
+qint64 writeSeats(Database& db, const QList<Candidate>& who, const QList<Seat>& where)
 {
-    if (db.engine() == db::Engine::PostgreSQL) {
-        writeSeatsAtOnce(db, who, where);
-        return;
-    }
+    if (db.engine() == db::Engine::PostgreSQL)
+        return writeSeatsAtOnce(db, who, where);
+    qint64 written = 0;
     // Three values a row, under SQL Server's 2,100 parameters a statement.
     constexpr qsizetype kRowsPerStatement = 500;
     for (qsizetype from = 0; from < who.size(); from += kRowsPerStatement) {
@@ -252,20 +238,23 @@ void writeSeats(Database& db, const QList<Candidate>& who, const QList<Seat>& wh
                    << office::wholeValue(where.at(i).number);
         }
         const QString values = rows.join(QStringLiteral(", "));
+        qint64 changed = 0;
         if (db.engine() == db::Engine::SqlServer) {
-            db.exec(QStringLiteral("UPDATE a SET a.{考场编号} = v.column2, a.{座位号} = v.column3 FROM {考生} AS a "
-                                   "JOIN (VALUES %1) AS v(column1, column2, column3) ON a.{身份证号码} = v.column1")
-                        .arg(values),
-                    params);
+            changed = db.exec(QStringLiteral("UPDATE a SET a.{考场编号} = v.column2, a.{座位号} = v.column3 FROM {考生} AS a "
+                                             "JOIN (VALUES %1) AS v(column1, column2, column3) ON a.{身份证号码} = v.column1")
+                                  .arg(values),
+                              params);
         } else {
             // SQLite names the columns of a list of values itself, and takes no
             // names for them.
-            db.exec(QStringLiteral("UPDATE {考生} SET {考场编号} = v.column2, {座位号} = v.column3 FROM (VALUES %1) AS v "
-                                   "WHERE {考生}.{身份证号码} = v.column1")
-                        .arg(values),
-                    params);
+            changed = db.exec(QStringLiteral("UPDATE {考生} SET {考场编号} = v.column2, {座位号} = v.column3 FROM (VALUES %1) AS v "
+                                             "WHERE {考生}.{身份证号码} = v.column1")
+                                  .arg(values),
+                              params);
         }
+        written = changed < 0 || written < 0 ? -1 : written + changed;
     }
+    return written;
 }
 
 int assign(Database& db, qint64 perRoom, const QHash<qint64, qint64>& sizes, const QList<OrderKey>& order)
@@ -302,9 +291,16 @@ int assign(Database& db, qint64 perRoom, const QHash<qint64, qint64>& sizes, con
     QSet<QPair<qint64, qint64>> taken;
     QList<Candidate> waiting;
     {
-        db::Recordset rs = db.select(QStringLiteral(
-            "SELECT a.{身份证号码}, a.{审核}, a.{通过}, a.{应聘岗位}, r.{编号}, a.{座位号} FROM {考生} a LEFT JOIN {考场} r "
-            "ON r.{编号} = a.{考场编号}"));
+        // The applicants' rows stay as read until the seats are written: a
+        // review or a submission meanwhile would otherwise seat someone no
+        // longer accepted. (SQLite lets one writer in at a time, and this
+        // transaction wrote first.)
+        const db::Engine engine = db.engine();
+        db::Recordset rs = db.select(
+            QStringLiteral("SELECT a.{身份证号码}, a.{审核}, a.{通过}, a.{应聘岗位}, r.{编号}, a.{座位号} FROM {考生} a")
+            + (engine == db::Engine::SqlServer ? QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)") : QString())
+            + QStringLiteral(" LEFT JOIN {考场} r ON r.{编号} = a.{考场编号}")
+            + (engine == db::Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE OF a") : QString()));
         for (; !rs.eof(); rs.moveNext()) {
             // A seat counts only in a room that exists, as on the ticket.
             if (!rs.field(4).isNull() && !rs.field(5).isNull()) {
@@ -353,7 +349,12 @@ int assign(Database& db, qint64 perRoom, const QHash<qint64, qint64>& sizes, con
                                          .arg(waiting.size() - free.size()));
     }
     free.resize(waiting.size());
-    writeSeats(db, waiting, free);
+    const qint64 written = writeSeats(db, waiting, free);
+    if (written >= 0 && written != waiting.size())
+        return office::fail(command, QStringLiteral("%1 of the %2 seats could not be written (applicants changed meanwhile); "
+                                                    "nothing was changed")
+                                         .arg(waiting.size() - written)
+                                         .arg(waiting.size()));
     t.commit();
     office::say(QStringLiteral("%1 applicant(s) given a seat; %2 seat(s) were taken already").arg(waiting.size()).arg(taken.size()));
     return office::kDone;

@@ -145,7 +145,24 @@ db::Recordset Database::select(const QString& text, const db::Params& params)
     return rs;
 }
 
-void Database::exec(const QString& text, const db::Params& params) { m_connection.execute(sql(text), params); }
+qint64 Database::exec(const QString& text, const db::Params& params) { return m_connection.execute(sql(text), params); }
+
+void Database::lockForWriting(const QString& table)
+{
+    const QString name = QLatin1Char('{') + table + QLatin1Char('}');
+    switch (engine()) {
+    case db::Engine::PostgreSQL:
+        exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(name));
+        break;
+    case db::Engine::SqlServer:
+        select(QStringLiteral("SELECT count(*) FROM %1 WITH (TABLOCKX, HOLDLOCK)").arg(name));
+        break;
+    default:
+        // SQLite lets one writer in at a time; a write takes its lock.
+        exec(QStringLiteral("UPDATE %1 SET {编号} = {编号} WHERE 1 = 0").arg(name));
+        break;
+    }
+}
 
 std::optional<QVariant> Database::scalar(const QString& text, const db::Params& params)
 {

@@ -66,7 +66,11 @@ public:
     // statements read with their Chinese names. Values never go there.
     QString sql(const QString& text) const;
     db::Recordset select(const QString& text, const db::Params& params = {});
-    void exec(const QString& text, const db::Params& params = {});
+    // Returns the number of rows the statement changed (-1: not told).
+    qint64 exec(const QString& text, const db::Params& params = {});
+    // Within a transaction: keeps every other writer of the table (a name
+    // the code gives, never the user) out until it ends; readers go on.
+    void lockForWriting(const QString& table);
     // The first column of the first row, or nothing.
     std::optional<QVariant> scalar(const QString& text, const db::Params& params = {});
 

@@ -2,10 +2,21 @@
 // case is a command line and the rows it leaves.
 #include "support/officedb.h"
 
+#include "platform/db.h"
+#include "platform/transaction.h"
+
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using namespace officetest;
 
@@ -135,6 +146,40 @@ TEST_P(OfficeConnection, StringFromStandardInputOrAWarningForAPasswordOnTheComma
     EXPECT_TRUE(nothing.errText().contains(QStringLiteral("expected the connection string")));
 }
 
+// Additions to a drop-down list at once, as two offices' clerks may make
+// them: one entry for one value, and every entry a number of its own.
+TEST_P(OfficeConnection, DictionaryAdditionsAtOnceKeepOneEntryAValueAndDistinctNumbers)
+{
+    OfficeFixture office(GetParam());
+    if (!office.setUp())
+        GTEST_SKIP() << office.database.unavailableReason().toStdString();
+    auto atOnce = [&](const QList<QStringList>& commands) {
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const QStringList& args : commands) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->start(testsupport::adminProgram(), args + QStringList{"--odbc", office.database.connectionString()});
+        }
+        int added = 0;
+        for (auto& p : runs) {
+            EXPECT_TRUE(p->waitForFinished(60000));
+            added += p->exitCode() == 0;
+        }
+        return added;
+    };
+    QList<QStringList> same(6, QStringList{"dict", "add", "应聘岗位", "审计岗"});
+    const int added = atOnce(same);
+    EXPECT_EQ(office.rows(QStringLiteral("SELECT count(*) FROM \"词典\" WHERE \"字段\" = '应聘岗位' AND \"值\" = '审计岗'")),
+              QStringList{"1"});
+    EXPECT_LE(added, 1);
+    QList<QStringList> inserted;
+    for (int i = 0; i < 5; ++i)
+        inserted << QStringList{"dict", "add", "应聘岗位", QStringLiteral("岗%1").arg(i), "--at", "2"};
+    atOnce(inserted);
+    const QStringList numbers
+        = office.rows(QStringLiteral("SELECT \"编号\" FROM \"词典\" WHERE \"字段\" = '应聘岗位' ORDER BY \"编号\""));
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size()) << numbers.join(QLatin1Char(' ')).toStdString();
+}
+
 QUENMOOR_ON_BOTH_ENGINES(OfficeConnection);
 
 // A SQLite file that is not there fails the open, as a database that cannot
@@ -159,6 +204,68 @@ TEST(OfficeConnectionToAMissingFile, FailsTheOpenAndMakesNoFile)
             EXPECT_TRUE(run.errText().contains(QStringLiteral("cannot open the database"))) << run.errText().toStdString();
             EXPECT_FALSE(QFileInfo::exists(file));
         }
+    }
+}
+
+// The office's commands against a change an applicant's client (or another
+// command) holds uncommitted meanwhile, on PostgreSQL: the command waits for
+// it and then works on what was committed, never on what it read before.
+TEST(OfficeCommandsMeanwhile, WorkOnTheRowsAsTheOtherChangeLeftThem)
+{
+    struct Case {
+        const char* name;
+        QString before;    // run and committed first
+        QString meanwhile; // held uncommitted while the command starts
+        QStringList args;
+        QByteArray input;
+        int status;
+        const char* says;
+        QString rowAfter; // kAccepted's row: 审核|通过|考场编号|座位号, or of the renamed number
+    };
+    const QString renamed = QStringLiteral("110101199002020099");
+    const QString rename = QStringLiteral("UPDATE \"考生\" SET \"身份证号码\" = '%1', \"审核\" = FALSE, \"通过\" = FALSE "
+                                          "WHERE \"身份证号码\" = '%2'").arg(renamed, kAccepted);
+    const Case cases[] = {
+        {"SeatingWhileTheApplicantIsRejected",
+         QStringLiteral("UPDATE \"考生\" SET \"考场编号\" = NULL, \"座位号\" = NULL WHERE \"身份证号码\" = '%1'").arg(kAccepted),
+         QStringLiteral("UPDATE \"考生\" SET \"通过\" = FALSE, \"理由\" = '学历不符' WHERE \"身份证号码\" = '%1'").arg(kAccepted),
+         {"seats", "assign", "--per-room", "10"}, {}, 0, "0 applicant(s) given a seat", QStringLiteral("True|False|∅|∅")},
+        {"ReviewWhileTheNumberChanges", {}, rename, {"review", kAccepted, "--reject", "照片不清"}, {}, 1,
+         "no applicant has the ID number 110101199002020022 any more", QStringLiteral("False|False|2|3")},
+        {"PasswordResetWhileTheNumberChanges", {}, rename, {"password", "reset", kAccepted}, "新密码pw\n", 1,
+         "no applicant has the ID number 110101199002020022 any more", QStringLiteral("False|False|2|3")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OfficeFixture office(Engine::PostgreSQL);
+        if (!office.setUp())
+            GTEST_SKIP() << office.database.unavailableReason().toStdString();
+        if (!c.before.isEmpty())
+            office.database.exec(c.before);
+        std::promise<void> held;
+        std::thread other([&] {
+            db::Connection conn;
+            conn.setConnectionString(office.database.connectionString());
+            conn.open();
+            conn.beginTransaction();
+            conn.execute(c.meanwhile);
+            held.set_value();
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            conn.commit();
+        });
+        held.get_future().wait();
+        const testsupport::ProgramRun run = office.admin(c.args, c.input);
+        other.join();
+        EXPECT_EQ(run.exitCode, c.status) << run.errText().toStdString();
+        EXPECT_TRUE((run.outText() + run.errText()).contains(QString::fromUtf8(c.says)))
+            << run.outText().toStdString() << run.errText().toStdString();
+        const QString number = c.meanwhile == rename ? renamed : kAccepted;
+        EXPECT_EQ(office.rows(QStringLiteral("SELECT \"审核\", \"通过\", \"考场编号\", \"座位号\" FROM \"考生\" "
+                                             "WHERE \"身份证号码\" = '%1'").arg(number)),
+                  QStringList{c.rowAfter});
+        if (c.meanwhile == rename)
+            EXPECT_EQ(office.rows(QStringLiteral("SELECT \"登录密码\" FROM \"考生\" WHERE \"身份证号码\" = '%1'").arg(renamed)),
+                      QStringList{QStringLiteral("pw2")});
     }
 }
 

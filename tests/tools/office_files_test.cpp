@@ -16,6 +16,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+
 using namespace officetest;
 
 namespace {
@@ -378,6 +381,49 @@ TEST_P(OfficeFiles, TextLongerThanASpreadsheetCellHoldsRefusesTheWorkbookAndPoin
     EXPECT_FALSE(QFile::exists(xlsx));
     const QString csv = dir.filePath(QStringLiteral("考生.csv"));
     EXPECT_EQ(office->admin({"applicants", "export", csv}).exitCode, 0);
+}
+
+// An export reads one state of the table, however many pages it takes: an
+// applicant whose number a submission moves from one end of the order to the
+// other while it runs is in it once, never missing nor twice. (On
+// PostgreSQL, where clients submit while the office exports.)
+TEST(OfficeExport, HoldsEveryApplicantOnceWhileNumbersChange)
+{
+    OfficeFixture office(Engine::PostgreSQL);
+    if (!office.setUp())
+        GTEST_SKIP() << office.database.unavailableReason().toStdString();
+    office.database.exec(QStringLiteral(
+        "INSERT INTO \"考生\" (\"身份证号码\", \"登录密码\", \"姓名\") SELECT '15' || lpad(g::text, 16, '0'), 'pw', '某' || g "
+        "FROM generate_series(1, 7000) AS g"));
+    const int applicants = 7003;
+    const QString low = QStringLiteral("100000000000000777");
+    const QString high = QStringLiteral("199999999999999777");
+    office.database.exec(QStringLiteral("INSERT INTO \"考生\" (\"身份证号码\", \"登录密码\") VALUES ('%1', 'pw')").arg(low));
+
+    std::atomic<bool> done = false;
+    std::thread mover([&] {
+        db::Connection conn;
+        conn.setConnectionString(office.database.connectionString());
+        conn.open();
+        for (bool up = true; !done; up = !up)
+            conn.execute(QStringLiteral("UPDATE \"考生\" SET \"身份证号码\" = ? WHERE \"身份证号码\" = ?"),
+                         {db::Param::textValue(up ? high : low), db::Param::textValue(up ? low : high)});
+    });
+    QTemporaryDir dir;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const QString csv = dir.filePath(QStringLiteral("export%1.csv").arg(round));
+        const testsupport::ProgramRun run = office.admin({"applicants", "export", csv});
+        ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+        EXPECT_TRUE(run.outText().contains(QStringLiteral("%1 applicant(s) written").arg(applicants + 1)))
+            << run.outText().toStdString();
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        EXPECT_EQ(text.count(low.toUtf8()) + text.count(high.toUtf8()), 1);
+    }
+    done = true;
+    mover.join();
 }
 
 TEST_P(OfficeFiles, ExportToAnotherKindOfFileIsRefused)
