@@ -127,7 +127,9 @@ Saved save(VBDbOper& db, VBSQL& record, QString& selectID, platform::ControlGrou
                               platform::MessageIcon::Information, platform::MessageButtons::Ok);
         return Saved::Duplicate;
     }
-    if (!record.QueryUpdate())
+    // An update that finds no row (another window of the account gave it
+    // another number meanwhile) stored nothing.
+    if (!record.QueryUpdate() || db.RecordsAffected() == 0)
         return Saved::Failed;
 
     // The update wrote the typed number into the row: from now on the row is

@@ -182,11 +182,12 @@ bool VBDbOper::Query(const QString& s, db::Recordset* myRs, bool Prompt, const d
 bool VBDbOper::QueryRows(const QString& s, db::Recordset* myRs, bool Prompt, const db::Params& Params,
                          db::Recordset::BinaryValues binaryValues)
 {
+    m_recordsAffected = -1;
     if (!OpenDataBase(QString(), Prompt, false))
         return false;
     try {
         if (isCommand(withoutLeadingSpaces(s).left(10))) {
-            m_connection.execute(s, Params);
+            m_recordsAffected = m_connection.execute(s, Params);
             return true;
         }
         // The caller's variable holds the new recordset before it opens.

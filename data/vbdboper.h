@@ -71,6 +71,10 @@ public:
     // shows or stores them by other statements leaves them unread.
     bool QueryRows(const QString& s, db::Recordset* myRs, bool Prompt, const db::Params& Params,
                    db::Recordset::BinaryValues binaryValues);
+    // The rows the last command that Query ran changed, as ADO's
+    // RecordsAffected tells it: -1 when the driver did not tell, or when the
+    // last statement was a query or failed.
+    qint64 RecordsAffected() const { return m_recordsAffected; }
 
     // ---- Transactions ----
     // The statements between BeginTrans and CommitTrans are kept all or none.
@@ -248,6 +252,7 @@ private:
     // The description of the last failed open or query, for the callers that
     // report it themselves.
     QString m_lastError;
+    qint64 m_recordsAffected = -1;
     QString m_lastConnectionString;
     std::array<DataTypeRow, 30> m_dataTypes{};
     std::array<DataTypeRow, 10> m_moTypes{};

@@ -213,7 +213,8 @@ void ConnectionPrivate::open()
     markLost();
     schemaMayHaveChanged();
     queryTimeout = queryTimeoutSetting();
-    const odbc::OdbcTarget target = odbc::translateConnectionString(connectionString);
+    odbc::OdbcTarget target = odbc::translateConnectionString(connectionString);
+    odbc::limitLockWait(target, queryTimeout);
     SQLHDBC raw = SQL_NULL_HDBC;
     odbc::check(SQLAllocHandle(SQL_HANDLE_DBC, odbc::environment(), &raw), SQL_HANDLE_ENV,
                 odbc::environment(), "Making a connection");

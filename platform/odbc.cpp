@@ -413,6 +413,23 @@ bool isPostgreSqlDriver(const QString& driver)
         || driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
 }
 
+void limitLockWait(OdbcTarget& target, int seconds)
+{
+    if (seconds <= 0 || !driverOf(target).contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+        return;
+    const QString wait = QString::number(qint64(seconds) * 1000);
+    if (!target.dataSource.isEmpty()) {
+        if (!has(target.dataSource, QStringLiteral("Timeout")))
+            set(target.dataSource, QStringLiteral("Timeout"), wait);
+        return;
+    }
+    if (parseOleDb(target.odbcString).contains(QStringLiteral("timeout")))
+        return;
+    if (!target.odbcString.trimmed().endsWith(QLatin1Char(';')))
+        target.odbcString += QLatin1Char(';');
+    target.odbcString += QStringLiteral("Timeout=") + wait + QLatin1Char(';');
+}
+
 int serverPortOf(const OdbcTarget& target)
 {
     const QString port = !target.dataSource.isEmpty() ? get(target.dataSource, QStringLiteral("Port"))

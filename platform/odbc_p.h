@@ -115,6 +115,12 @@ QString driverOf(const OdbcTarget& target);
 // Whether a driver's name is psqlODBC's.
 bool isPostgreSqlDriver(const QString& driver);
 
+// SQLite's driver waits for another connection's lock 100 seconds unless
+// told otherwise (its Timeout, in milliseconds), and takes no query time-out:
+// the target then waits seconds, unless it sets a wait of its own. Other
+// targets, and 0 seconds (no limit), are left as they are.
+void limitLockWait(OdbcTarget& target, int seconds);
+
 // The TCP port the target's server listens on, as far as the target says
 // (its Port, or PostgreSQL's default); 0 when it does not say.
 int serverPortOf(const OdbcTarget& target);

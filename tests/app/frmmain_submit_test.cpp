@@ -338,6 +338,25 @@ TEST_P(SubmitTest, LostConnectionFailsTheSubmissionLeavesTheRowAndTheNextTryWork
     EXPECT_EQ(storedRow(kNumber).value(QStringLiteral("姓名")), QStringLiteral("Wang"));
 }
 
+// The row the window works on may leave its number behind it: another
+// window of the same account submitted another number. A submission then
+// finds no row to write, and says it failed; what was typed stays.
+TEST_P(SubmitTest, RowThatLeftItsNumberFailsTheSubmissionAndNothingIsWritten)
+{
+    insertApplicant(kNumber, {{QStringLiteral("姓名"), QStringLiteral("王小明")}});
+    openWindow(kNumber);
+    const QString moved = QStringLiteral("150102199001019999");
+    database->exec(QStringLiteral("UPDATE \"考生\" SET \"身份证号码\" = '%1' WHERE \"身份证号码\" = '%2'").arg(moved, kNumber));
+    const auto before = storedRow(moved);
+    goToPage(0);
+    typeInto(text(0), QStringLiteral("Li Si"));
+    submit();
+    EXPECT_EQ(status(), kSubmitFailed);
+    EXPECT_EQ(storedRow(moved), before);
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(text(0)->text(), QStringLiteral("Li Si")) << "what was typed stays";
+}
+
 TEST_P(SubmitTest, ValueTheColumnRefusesFailsTheSubmissionAndChangesNothing)
 {
     if (GetParam() == Engine::SQLite)

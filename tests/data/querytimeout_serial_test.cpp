@@ -4,6 +4,9 @@
 // next statement after the server is back runs on a new connection.
 #include "support/dbfixture.h"
 
+#include "platform/db.h"
+#include "platform/transaction.h"
+
 #include <QElapsedTimer>
 
 #include <condition_variable>
@@ -158,6 +161,48 @@ TEST_F(StoppedBackendTest, EndOfATransactionGivesUpAfterTheTimeout)
             EXPECT_EQ(rs.field(0).value().toInt(), 0);
         oper.Query(QStringLiteral("delete from t"), nullptr, false);
     }
+}
+
+// SQLite's driver would wait 100 seconds for another connection's lock, and
+// takes no query time-out: a statement there waits no longer than the query
+// time-out either, fails saying the database is locked, and the next one
+// runs once the lock is gone.
+TEST(LockedSQLiteDatabase, AStatementWaitsNoLongerThanTheQueryTimeout)
+{
+    const bool hadSetting = qEnvironmentVariableIsSet("QUENMOOR_QUERY_TIMEOUT");
+    const QByteArray savedSetting = qgetenv("QUENMOOR_QUERY_TIMEOUT");
+    qputenv("QUENMOOR_QUERY_TIMEOUT", "2");
+    {
+        testsupport::TestDatabase database(testsupport::Engine::SQLite);
+        ASSERT_TRUE(database.available()) << database.unavailableReason().toStdString();
+        database.exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        db::Connection holder;
+        holder.setConnectionString(database.connectionString());
+        holder.open();
+        holder.beginTransaction();
+        holder.execute(QStringLiteral("insert into t values (1)"));
+
+        platform::ScopedMessageRecorder boxes;
+        VBDbOper oper;
+        ASSERT_TRUE(oper.OpenDataBase(database.connectionString(), true));
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(oper.Query(QStringLiteral("insert into t values (2)"), nullptr, true));
+        EXPECT_LT(timer.elapsed(), 20000);
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("locked"))) << boxes.shown[0].text.toStdString();
+
+        holder.rollback();
+        EXPECT_TRUE(oper.Query(QStringLiteral("insert into t values (3)"), nullptr, true));
+        auto rs = oper.QueryR(QStringLiteral("select a from t"));
+        ASSERT_TRUE(rs && !rs->eof());
+        EXPECT_EQ(rs->field(0).value().toInt(), 3);
+        EXPECT_EQ(rs->recordCount(), 1);
+    }
+    if (hadSetting)
+        qputenv("QUENMOOR_QUERY_TIMEOUT", savedSetting);
+    else
+        qunsetenv("QUENMOOR_QUERY_TIMEOUT");
 }
 
 } // namespace
