@@ -413,6 +413,17 @@ bool isPostgreSqlDriver(const QString& driver)
         || driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
 }
 
+// Adds "Key=value;" to a connection string, after its last attribute: the
+// drivers take blanks before a key as part of the key.
+void appendAttribute(QString& connectionString, const QString& attribute)
+{
+    while (!connectionString.isEmpty() && connectionString.back().isSpace())
+        connectionString.chop(1);
+    if (!connectionString.isEmpty() && !connectionString.endsWith(QLatin1Char(';')))
+        connectionString += QLatin1Char(';');
+    connectionString += attribute;
+}
+
 void limitLockWait(OdbcTarget& target, int seconds)
 {
     if (seconds <= 0 || !driverOf(target).contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
@@ -425,9 +436,7 @@ void limitLockWait(OdbcTarget& target, int seconds)
     }
     if (parseOleDb(target.odbcString).contains(QStringLiteral("timeout")))
         return;
-    if (!target.odbcString.trimmed().endsWith(QLatin1Char(';')))
-        target.odbcString += QLatin1Char(';');
-    target.odbcString += QStringLiteral("Timeout=") + wait + QLatin1Char(';');
+    appendAttribute(target.odbcString, QStringLiteral("Timeout=") + wait + QLatin1Char(';'));
 }
 
 int serverPortOf(const OdbcTarget& target)
@@ -451,11 +460,7 @@ OdbcTarget translateConnectionString(const QString& connectionString, const Driv
     if (!a.contains(QStringLiteral("provider"))) {
         OdbcTarget t;
         t.odbcString = connectionString;
-        auto add = [&t](const QString& attribute) {
-            if (!t.odbcString.trimmed().endsWith(QLatin1Char(';')))
-                t.odbcString += QLatin1Char(';');
-            t.odbcString += attribute;
-        };
+        auto add = [&t](const QString& attribute) { appendAttribute(t.odbcString, attribute); };
         // SQLite's driver reads rows as they are fetched unless told
         // otherwise, as with a data source (above).
         if (a.value(QStringLiteral("driver")).contains(QLatin1String("sqlite"), Qt::CaseInsensitive)

@@ -115,6 +115,10 @@ QString driverOf(const OdbcTarget& target);
 // Whether a driver's name is psqlODBC's.
 bool isPostgreSqlDriver(const QString& driver);
 
+// Adds "Key=value;" (attribute) after the string's last attribute, blanks
+// after it dropped.
+void appendAttribute(QString& connectionString, const QString& attribute);
+
 // SQLite's driver waits for another connection's lock 100 seconds unless
 // told otherwise (its Timeout, in milliseconds), and takes no query time-out:
 // the target then waits seconds, unless it sets a wait of its own. Other

@@ -83,8 +83,11 @@ QString existingDatabaseOnly(const QString& connectionString)
     }
     if (!sqlite)
         return connectionString;
+    // The drivers take blanks before a key as part of the key.
     QString out = connectionString;
-    if (!out.trimmed().endsWith(QLatin1Char(';')))
+    while (!out.isEmpty() && out.back().isSpace())
+        out.chop(1);
+    if (!out.isEmpty() && !out.endsWith(QLatin1Char(';')))
         out += QLatin1Char(';');
     return out + QStringLiteral("NoCreat=1;");
 }

@@ -289,9 +289,12 @@ TEST(SourceOperations, StringsGetTheDriversReadingUnlessTheyChoose)
     const Case cases[] = {
         {"plain", QStringLiteral("Driver=SQLite3;Database=/tmp/a.db;"), QStringLiteral("Driver=SQLite3;Database=/tmp/a.db;StepAPI=1;")},
         {"no closing semicolon", QStringLiteral("Driver={SQLite3};Database=/tmp/a.db"), QStringLiteral("Driver={SQLite3};Database=/tmp/a.db;StepAPI=1;")},
+        {"blanks after the last semicolon", QStringLiteral("Driver=SQLite3;Database=/tmp/a.db; \t"), QStringLiteral("Driver=SQLite3;Database=/tmp/a.db;StepAPI=1;")},
         {"chosen", QStringLiteral("Driver=SQLite3;Database=/tmp/a.db;stepapi=0"), QStringLiteral("Driver=SQLite3;Database=/tmp/a.db;stepapi=0")},
         {"PostgreSQL reads flags as flags", QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Database=sqlite"),
          QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Database=sqlite;BoolsAsChar=0;")},
+        {"PostgreSQL with blanks at the end", QStringLiteral("Driver={PostgreSQL Unicode};Server=h; "),
+         QStringLiteral("Driver={PostgreSQL Unicode};Server=h;BoolsAsChar=0;")},
         {"PostgreSQL chosen", QStringLiteral("Driver={PostgreSQL Unicode};Server=h;boolsaschar=1;"),
          QStringLiteral("Driver={PostgreSQL Unicode};Server=h;boolsaschar=1;")},
         {"another driver", QStringLiteral("Driver=FreeTDS;Server=h;Database=sqlite"), QStringLiteral("Driver=FreeTDS;Server=h;Database=sqlite")},

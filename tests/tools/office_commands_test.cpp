@@ -195,7 +195,8 @@ TEST(OfficeConnectionToAMissingFile, FailsTheOpenAndMakesNoFile)
         {"ticket-preview", "--id", "1", "--out", folder.filePath(QStringLiteral("t.png"))},
     };
     for (const QString& odbc : {QStringLiteral("Driver=SQLite3;Database=%1;").arg(file),
-                                QStringLiteral("Driver=SQLite3;Database=%1").arg(file)}) {
+                                QStringLiteral("Driver=SQLite3;Database=%1").arg(file),
+                                QStringLiteral("Driver=SQLite3;Database=%1; ").arg(file)}) {
         for (const QStringList& command : commands) {
             SCOPED_TRACE((odbc + QLatin1Char(' ') + command.join(QLatin1Char(' '))).toStdString());
             const testsupport::ProgramRun run
@@ -210,6 +211,7 @@ TEST(OfficeConnectionToAMissingFile, FailsTheOpenAndMakesNoFile)
 // The office's commands against a change an applicant's client (or another
 // command) holds uncommitted meanwhile, on PostgreSQL: the command waits for
 // it and then works on what was committed, never on what it read before.
+// The change is committed once the command is seen waiting for a lock.
 TEST(OfficeCommandsMeanwhile, WorkOnTheRowsAsTheOtherChangeLeftThem)
 {
     struct Case {
@@ -250,7 +252,18 @@ TEST(OfficeCommandsMeanwhile, WorkOnTheRowsAsTheOtherChangeLeftThem)
             conn.beginTransaction();
             conn.execute(c.meanwhile);
             held.set_value();
-            std::this_thread::sleep_for(std::chrono::seconds(2));
+            // Committed once the command waits for it (at most half a minute).
+            db::Connection watcher;
+            watcher.setConnectionString(office.database.connectionString());
+            watcher.open();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (std::chrono::steady_clock::now() < until) {
+                db::Recordset waiting;
+                waiting.open(watcher, QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"));
+                if (waiting.field(0).value().toInt() > 0)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
             conn.commit();
         });
         held.get_future().wait();
@@ -267,6 +280,39 @@ TEST(OfficeCommandsMeanwhile, WorkOnTheRowsAsTheOtherChangeLeftThem)
             EXPECT_EQ(office.rows(QStringLiteral("SELECT \"登录密码\" FROM \"考生\" WHERE \"身份证号码\" = '%1'").arg(renamed)),
                       QStringList{QStringLiteral("pw2")});
     }
+}
+
+// quenmoor-admin started under a locale whose character set is not UTF-8
+// (zh_CN.GBK, made for the test) speaks UTF-8 to PostgreSQL all the same.
+TEST(OfficeCommandsUnderAGbkLocale, ReadAndWriteTheTextAsStored)
+{
+    OfficeFixture office(Engine::PostgreSQL);
+    if (!office.setUp())
+        GTEST_SKIP() << office.database.unavailableReason().toStdString();
+    QTemporaryDir locales;
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("zh_CN"), QStringLiteral("-f"), QStringLiteral("GBK"),
+                     locales.filePath(QStringLiteral("zh_CN.GBK"))});
+    if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
+        GTEST_SKIP() << "needs localedef and the zh_CN sources of the locales package";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LOCPATH"), locales.path());
+    env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.GBK"));
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LC_CTYPE"));
+    env.remove(QStringLiteral("PGCLIENTENCODING"));
+    const QString odbc = office.database.connectionString();
+    const testsupport::ProgramRun review = testsupport::runProgram(
+        testsupport::adminProgram(), {"review", kNotReviewed, "--reject", "照片不清", "--odbc", odbc}, {}, env);
+    EXPECT_EQ(review.exitCode, 0) << review.errText().toStdString();
+    const testsupport::ProgramRun list
+        = testsupport::runProgram(testsupport::adminProgram(), {"applicants", "list", "--odbc", odbc}, {}, env);
+    EXPECT_EQ(list.exitCode, 0) << list.errText().toStdString();
+    EXPECT_TRUE(list.outText().contains(kNotReviewed + QStringLiteral("\t赵一\t文秘岗\t审核未通过")))
+        << list.outText().toStdString();
+    EXPECT_EQ(office.rows(QStringLiteral("SELECT \"理由\" FROM \"考生\" WHERE \"身份证号码\" = '%1'").arg(kNotReviewed)),
+              QStringList{QStringLiteral("照片不清")});
 }
 
 } // namespace
