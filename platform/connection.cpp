@@ -391,4 +391,14 @@ bool Connection::hasRows(const QString& sql, const Params& params)
     return d->run(sql, params, odbc::Reading::WhetherAny).anyRow;
 }
 
+QString existingDatabaseOnly(const QString& connectionString)
+{
+    odbc::OdbcTarget raw;
+    raw.odbcString = connectionString;
+    if (!odbc::driverOf(raw).contains(QLatin1String("sqlite"), Qt::CaseInsensitive) || odbc::chooses(raw, QStringLiteral("NoCreat")))
+        return connectionString;
+    odbc::appendAttribute(raw.odbcString, QStringLiteral("NoCreat=1;"));
+    return raw.odbcString;
+}
+
 } // namespace db

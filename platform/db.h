@@ -241,4 +241,10 @@ private:
     std::shared_ptr<RecordsetData> d;
 };
 
+// The connection string with SQLite's driver told to open only a database
+// file that is there (NoCreat=1), unless the string says otherwise: a
+// mistyped path must fail the open, not leave an empty database behind.
+// Other strings as they stand.
+QString existingDatabaseOnly(const QString& connectionString);
+
 } // namespace db

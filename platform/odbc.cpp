@@ -424,18 +424,24 @@ void appendAttribute(QString& connectionString, const QString& attribute)
     connectionString += attribute;
 }
 
+bool chooses(const OdbcTarget& target, const QString& attribute)
+{
+    if (!target.dataSource.isEmpty())
+        return has(target.dataSource, attribute);
+    return parseOleDb(target.odbcString).contains(attribute.toLower());
+}
+
 void limitLockWait(OdbcTarget& target, int seconds)
 {
     if (seconds <= 0 || !driverOf(target).contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
         return;
+    if (chooses(target, QStringLiteral("Timeout")))
+        return;
     const QString wait = QString::number(qint64(seconds) * 1000);
     if (!target.dataSource.isEmpty()) {
-        if (!has(target.dataSource, QStringLiteral("Timeout")))
-            set(target.dataSource, QStringLiteral("Timeout"), wait);
+        set(target.dataSource, QStringLiteral("Timeout"), wait);
         return;
     }
-    if (parseOleDb(target.odbcString).contains(QStringLiteral("timeout")))
-        return;
     appendAttribute(target.odbcString, QStringLiteral("Timeout=") + wait + QLatin1Char(';'));
 }
 

@@ -118,6 +118,8 @@ bool isPostgreSqlDriver(const QString& driver);
 // Adds "Key=value;" (attribute) after the string's last attribute, blanks
 // after it dropped.
 void appendAttribute(QString& connectionString, const QString& attribute);
+// Whether the target's own string, or its data source, sets the attribute.
+bool chooses(const OdbcTarget& target, const QString& attribute);
 
 // SQLite's driver waits for another connection's lock 100 seconds unless
 // told otherwise (its Timeout, in milliseconds), and takes no query time-out:

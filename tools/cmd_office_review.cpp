@@ -7,6 +7,7 @@
 #include "platform/transaction.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -43,14 +44,13 @@ std::optional<bool> acceptedFrom(const QString& text)
     return std::nullopt;
 }
 
-// Whether each applicant holds a seat, by ID number; the keys are every
-// applicant there is.
-QHash<QString, bool> applicantsAndSeats(Database& db)
+// Every applicant's ID number.
+QSet<QString> applicantNumbers(Database& db)
 {
-    QHash<QString, bool> out;
-    db::Recordset rs = db.select(QStringLiteral("SELECT {身份证号码}, {考场编号}, {座位号} FROM {考生}"));
+    QSet<QString> out;
+    db::Recordset rs = db.select(QStringLiteral("SELECT {身份证号码} FROM {考生}"));
     for (; !rs.eof(); rs.moveNext())
-        out.insert(office::text(rs.field(0)), !rs.field(1).isNull() || !rs.field(2).isNull());
+        out.insert(office::text(rs.field(0)));
     return out;
 }
 
@@ -117,7 +117,7 @@ int importFile(Database& db, const QString& path)
         records.removeFirst();
 
     db::Transaction t(db.connection());
-    const QHash<QString, bool> seated = applicantsAndSeats(db);
+    const QSet<QString> applicants = applicantNumbers(db);
     QList<Decision> decisions;
     QStringList problems;
     QHash<QString, int> lineOf;
@@ -135,7 +135,7 @@ int importFile(Database& db, const QString& path)
             problem(QStringLiteral("no ID number"));
             continue;
         }
-        if (!seated.contains(d.id)) {
+        if (!applicants.contains(d.id)) {
             problem(QStringLiteral("no applicant has the ID number %1").arg(d.id));
             continue;
         }

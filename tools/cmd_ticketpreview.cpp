@@ -2,7 +2,6 @@
 // without a window: the same ticket the client prints, as a PNG picture of
 // the panel or as the printed page in a PDF file.
 #include "tools/commands.h"
-#include "tools/office.h"
 
 #include "data/vbdboper.h"
 #include "platform/printer.h"
@@ -172,7 +171,7 @@ int runTicketPreview(const QStringList& args)
 
     VBDbOper db;
     // Prompted, so that the database's own description reaches stderr.
-    if (!db.OpenDataBase(office::existingDatabaseOnly(connection), true))
+    if (!db.OpenDataBase(db::existingDatabaseOnly(connection), true))
         return fail(QStringLiteral("cannot open the database"), kNoDatabase);
 
     ticket::Assignment row;

@@ -68,34 +68,10 @@ bool parse(QCommandLineParser& parser, const QString& command, const QString& us
 }
 
 
-QString existingDatabaseOnly(const QString& connectionString)
-{
-    bool sqlite = false;
-    for (const QString& part : connectionString.split(QLatin1Char(';'))) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = part.left(eq).trimmed();
-        if (key.compare(QLatin1String("NoCreat"), Qt::CaseInsensitive) == 0)
-            return connectionString;
-        if (key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0)
-            sqlite = part.mid(eq + 1).contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
-    }
-    if (!sqlite)
-        return connectionString;
-    // The drivers take blanks before a key as part of the key.
-    QString out = connectionString;
-    while (!out.isEmpty() && out.back().isSpace())
-        out.chop(1);
-    if (!out.isEmpty() && !out.endsWith(QLatin1Char(';')))
-        out += QLatin1Char(';');
-    return out + QStringLiteral("NoCreat=1;");
-}
-
 bool Database::open(const QString& connectionString, const QString& command)
 {
     try {
-        m_connection.setConnectionString(existingDatabaseOnly(connectionString));
+        m_connection.setConnectionString(db::existingDatabaseOnly(connectionString));
         m_connection.setConnectionTimeout(15);
         m_connection.open();
         return true;

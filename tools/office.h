@@ -40,12 +40,6 @@ void sayCells(const QStringList& cells);
 // the usage line and returns false.
 bool parse(QCommandLineParser& parser, const QString& command, const QString& usage, const QStringList& args);
 
-// The connection string with SQLite's driver told to open only a database
-// file that is there (NoCreat=1), unless the string says otherwise: a
-// mistyped path must fail the open, not leave an empty database behind.
-// Other strings as they stand.
-QString existingDatabaseOnly(const QString& connectionString);
-
 // The shared database, opened from an ODBC connection string.
 class Database {
 public:

@@ -13,6 +13,7 @@
 #include "platform/messagebox.h"
 #include "platform/odbcini.h"
 #include "support/dbfixture.h"
+#include "support/programs.h"
 #include "textfit_support.h"
 #include "util/winpath.h"
 
@@ -791,13 +792,8 @@ TEST_P(LoginTest, StartUpAndRegistrationUnderAGbkLocale)
 {
     if (qEnvironmentVariable("QUENMOOR_TEST_UNDER_GBK") != QLatin1String("1")) {
         QTemporaryDir locales;
-        for (const QString charset : {QStringLiteral("GBK"), QStringLiteral("UTF-8")}) {
-            QProcess localedef;
-            localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("zh_CN"), QStringLiteral("-f"),
-                                                          charset, locales.filePath(QStringLiteral("zh_CN.") + charset)});
-            if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
-                GTEST_SKIP() << "needs localedef and the zh_CN sources of the locales package";
-        }
+        if (!testsupport::makeChineseLocales(locales.path(), {QStringLiteral("GBK"), QStringLiteral("UTF-8")}))
+            GTEST_SKIP() << "needs localedef and the zh_CN sources of the locales package";
         const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QUENMOOR_TEST_UNDER_GBK"), QStringLiteral("1"));

@@ -1,5 +1,6 @@
 // VBDbOper's connection and queries on both engines.
 #include "support/dbfixture.h"
+#include "support/programs.h"
 
 #include "data/vbdboper.h"
 #include "platform/odbc_p.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -509,13 +509,8 @@ TEST(SourceOperations, PostgreSqlSpeaksUtf8UnderAGbkLocale)
     if (!database.available())
         GTEST_SKIP() << database.unavailableReason().toStdString();
     QTemporaryDir locales;
-    for (const QString charset : {QStringLiteral("GBK"), QStringLiteral("UTF-8")}) {
-        QProcess localedef;
-        localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("zh_CN"), QStringLiteral("-f"), charset,
-                                                      locales.filePath(QStringLiteral("zh_CN.") + charset)});
-        if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
-            GTEST_SKIP() << "needs localedef and the zh_CN sources of the locales package";
-    }
+    if (!testsupport::makeChineseLocales(locales.path(), {QStringLiteral("GBK"), QStringLiteral("UTF-8")}))
+        GTEST_SKIP() << "needs localedef and the zh_CN sources of the locales package";
 
     const char* const names[] = {"LOCPATH", "LANG", "LC_ALL", "LC_CTYPE", "PGCLIENTENCODING", "ODBCINI"};
     std::vector<std::optional<QByteArray>> saved;

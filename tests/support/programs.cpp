@@ -29,4 +29,16 @@ ProgramRun runProgram(const QString& program, const QStringList& args, const QBy
     return run;
 }
 
+bool makeChineseLocales(const QString& folder, const QStringList& charsets)
+{
+    for (const QString& charset : charsets) {
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("zh_CN"), QStringLiteral("-f"), charset,
+                                                      folder + QStringLiteral("/zh_CN.") + charset});
+        if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit || localedef.exitCode() != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace testsupport

@@ -21,6 +21,11 @@ struct ProgramRun {
 ProgramRun runProgram(const QString& program, const QStringList& args, const QByteArray& input = {},
                       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
+// Makes the locales zh_CN.<charset> for each charset given into folder, for
+// LOCPATH (as a machine with a Chinese locale has them). False when localedef
+// or the locales package's zh_CN sources are not there.
+bool makeChineseLocales(const QString& folder, const QStringList& charsets);
+
 #ifdef QUENMOOR_ADMIN_BINARY
 inline QString adminProgram() { return QStringLiteral(QUENMOOR_ADMIN_BINARY); }
 #endif
