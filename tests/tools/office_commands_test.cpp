@@ -211,7 +211,7 @@ TEST(OfficeConnectionToAMissingFile, FailsTheOpenAndMakesNoFile)
 // The office's commands against a change an applicant's client (or another
 // command) holds uncommitted meanwhile, on PostgreSQL: the command waits for
 // it and then works on what was committed, never on what it read before.
-// The change is committed once the command is seen waiting for a lock.
+// The change is committed once the command is seen waiting for its lock.
 TEST(OfficeCommandsMeanwhile, WorkOnTheRowsAsTheOtherChangeLeftThem)
 {
     struct Case {
@@ -249,6 +249,9 @@ TEST(OfficeCommandsMeanwhile, WorkOnTheRowsAsTheOtherChangeLeftThem)
             db::Connection conn;
             conn.setConnectionString(office.database.connectionString());
             conn.open();
+            db::Recordset self;
+            self.open(conn, QStringLiteral("SELECT pg_backend_pid()"));
+            const QString pid = self.field(0).value().toString();
             conn.beginTransaction();
             conn.execute(c.meanwhile);
             held.set_value();
@@ -259,7 +262,8 @@ TEST(OfficeCommandsMeanwhile, WorkOnTheRowsAsTheOtherChangeLeftThem)
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             while (std::chrono::steady_clock::now() < until) {
                 db::Recordset waiting;
-                waiting.open(watcher, QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"));
+                waiting.open(watcher, QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted AND %1 = ANY "
+                                                     "(pg_blocking_pids(pid))").arg(pid));
                 if (waiting.field(0).value().toInt() > 0)
                     break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -290,11 +294,7 @@ TEST(OfficeCommandsUnderAGbkLocale, ReadAndWriteTheTextAsStored)
     if (!office.setUp())
         GTEST_SKIP() << office.database.unavailableReason().toStdString();
     QTemporaryDir locales;
-    QProcess localedef;
-    localedef.start(QStringLiteral("localedef"),
-                    {QStringLiteral("-i"), QStringLiteral("zh_CN"), QStringLiteral("-f"), QStringLiteral("GBK"),
-                     locales.filePath(QStringLiteral("zh_CN.GBK"))});
-    if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
+    if (!testsupport::makeChineseLocales(locales.path(), {QStringLiteral("GBK")}))
         GTEST_SKIP() << "needs localedef and the zh_CN sources of the locales package";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LOCPATH"), locales.path());
