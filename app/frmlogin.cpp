@@ -178,19 +178,14 @@ void frmLogin::selectField(QLineEdit* field)
 
 frmLogin::LookUp frmLogin::lookUpAccount(const QString& columns, db::Recordset* rs)
 {
-    // Under SQL Server's collation a number that differs only in the case of
-    // its letter or in trailing blanks is the same number; the other engines'
-    // schema makes such numbers collide in a unique index, and the look-up
-    // finds them the same way. The form writes the number as typed, so a row
-    // may hold it with a trailing blank. (Before the connection is known the
-    // look-up compares the same way, which SQL Server reads as well.)
+    // The form writes the number as typed, so a row may hold it with a
+    // trailing blank or a small x; the look-up finds it as SQL Server's
+    // collation would. (Before the connection is known it compares the same
+    // way, which SQL Server reads as well.)
     const QString number = m_db.QuoteName(kNumberColumn);
-    const db::Engine engine = m_db.Connection().engine();
-    const bool collated = engine != db::Engine::SqlServer && engine != db::Engine::Access;
     const QString sql = QStringLiteral("select ") + columns + QLatin1Char(',') + number + QStringLiteral(" from ")
         + m_db.QuoteName(kTable) + QStringLiteral(" where ")
-        + (collated ? QStringLiteral("upper(rtrim(") + number + QStringLiteral("))=upper(rtrim(?))")
-                    : number + QStringLiteral("=?"));
+        + db::sameTextCondition(m_db.Connection().engine(), number);
     m_accountNumber.clear();
     // A statement that cannot run (the connection is gone, say) is no answer
     // about the number: it must not be taken for an unregistered one.

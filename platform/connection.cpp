@@ -391,6 +391,13 @@ bool Connection::hasRows(const QString& sql, const Params& params)
     return d->run(sql, params, odbc::Reading::WhetherAny).anyRow;
 }
 
+QString sameTextCondition(Engine engine, const QString& quotedColumn)
+{
+    if (engine == Engine::SqlServer || engine == Engine::Access)
+        return quotedColumn + QStringLiteral("=?");
+    return QStringLiteral("upper(rtrim(") + quotedColumn + QStringLiteral("))=upper(rtrim(?))");
+}
+
 QString existingDatabaseOnly(const QString& connectionString)
 {
     odbc::OdbcTarget raw;

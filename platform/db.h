@@ -247,4 +247,12 @@ private:
 // Other strings as they stand.
 QString existingDatabaseOnly(const QString& connectionString);
 
+// The condition that a key column (quoted as the engine quotes it) holds the
+// text of one bound value, compared as SQL Server's collation compares texts:
+// the case of letters and trailing blanks do not count. That is how an ID
+// number written "11010519491231002x " finds its row, on every engine. The
+// schemas index upper(rtrim(column)) on SQLite and PostgreSQL, so the
+// comparison uses that index; SQL Server and Access compare so already.
+QString sameTextCondition(Engine engine, const QString& quotedColumn);
+
 } // namespace db

@@ -23,15 +23,17 @@ int runPassword(const QStringList& args)
     const QStringList words = parser.positionalArguments();
     if (words.size() != 2 || words.first() != QLatin1String("reset"))
         return office::fail(command, QStringLiteral("say reset and the ID number\nusage: quenmoor-admin ") + usage, office::kUsage);
-    const QString id = words.at(1);
+    const QString typed = words.at(1);
 
     office::Database db;
     if (!db.open(parser, command))
         return db.failure();
     return office::runGuarded(command, [&] {
         // Nobody types a password for a number that has no account.
-        if (!db.scalar(QStringLiteral("SELECT 1 FROM {考生} WHERE {身份证号码} = ?"), {office::textValue(id)}))
-            return office::fail(command, QStringLiteral("no applicant has the ID number %1; nothing was changed").arg(id));
+        const std::optional<QString> stored = db.storedNumber(typed);
+        if (!stored)
+            return office::fail(command, QStringLiteral("no applicant has the ID number %1; nothing was changed").arg(typed));
+        const QString& id = *stored;
         const std::optional<QString> password = office::readSecretLine(QStringLiteral("New password: "));
         if (!password)
             return office::fail(command, QStringLiteral("expected the new password as one line on standard input; nothing was changed"));

@@ -7,7 +7,6 @@
 #include "platform/transaction.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 
@@ -44,13 +43,29 @@ std::optional<bool> acceptedFrom(const QString& text)
     return std::nullopt;
 }
 
-// Every applicant's ID number.
-QSet<QString> applicantNumbers(Database& db)
+// The key under which an ID number finds its row: as the database compares
+// them, without trailing blanks and with its letters in upper case (an ID
+// number has ASCII letters only).
+QString numberKey(QString number)
 {
-    QSet<QString> out;
+    while (number.endsWith(QLatin1Char(' ')))
+        number.chop(1);
+    for (QChar& c : number) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return number;
+}
+
+// Every applicant's ID number as his row holds it, by its key.
+QHash<QString, QString> applicantNumbers(Database& db)
+{
+    QHash<QString, QString> out;
     db::Recordset rs = db.select(QStringLiteral("SELECT {身份证号码} FROM {考生}"));
-    for (; !rs.eof(); rs.moveNext())
-        out.insert(office::text(rs.field(0)));
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString number = office::text(rs.field(0));
+        out.insert(numberKey(number), number);
+    }
     return out;
 }
 
@@ -86,11 +101,13 @@ int refuseGone(const QStringList& gone)
     return office::fail(kCommand, QStringLiteral("nothing was changed"));
 }
 
-int reviewOne(Database& db, const Decision& d)
+int reviewOne(Database& db, Decision d)
 {
     db::Transaction t(db.connection());
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM {考生} WHERE {身份证号码} = ?"), {office::textValue(d.id)}))
+    const std::optional<QString> stored = db.storedNumber(d.id);
+    if (!stored)
         return office::fail(kCommand, QStringLiteral("no applicant has the ID number %1; nothing was changed").arg(d.id));
+    d.id = *stored;
     QStringList gone;
     const int freed = apply(db, {d}, &gone);
     if (!gone.isEmpty())
@@ -117,7 +134,7 @@ int importFile(Database& db, const QString& path)
         records.removeFirst();
 
     db::Transaction t(db.connection());
-    const QSet<QString> applicants = applicantNumbers(db);
+    const QHash<QString, QString> applicants = applicantNumbers(db);
     QList<Decision> decisions;
     QStringList problems;
     QHash<QString, int> lineOf;
@@ -135,10 +152,12 @@ int importFile(Database& db, const QString& path)
             problem(QStringLiteral("no ID number"));
             continue;
         }
-        if (!applicants.contains(d.id)) {
+        const auto stored = applicants.constFind(numberKey(d.id));
+        if (stored == applicants.cend()) {
             problem(QStringLiteral("no applicant has the ID number %1").arg(d.id));
             continue;
         }
+        d.id = *stored;
         if (lineOf.contains(d.id)) {
             problem(QStringLiteral("%1 is decided on line %2 already").arg(d.id).arg(lineOf.value(d.id)));
             continue;

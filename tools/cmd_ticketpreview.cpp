@@ -43,16 +43,25 @@ int usage(const QString& text)
 
 // "-" stands for the one line of standard input, which keeps a password out
 // of the process list. False, with the reason, when there is no such line.
-// Whether the applicant table holds the number; a failed look-up counts as
-// holding it, so that the message stays the one about the room.
-bool applicantExists(VBDbOper& db, const QString& id)
+// The ID number as the applicant's row holds it, found as the login finds it
+// (its letter in either case, trailing blanks left out); nothing when no row
+// holds it. A failed look-up gives the number as typed, so that the message
+// is the one of the look-up of the room.
+std::optional<QString> storedNumber(VBDbOper& db, const QString& typed)
 {
+    const QString number = db.QuoteName(QStringLiteral("身份证号码"));
     db::Recordset rs;
-    if (!db.Query(QStringLiteral("select 1 from ") + db.QuoteName(QStringLiteral("考生")) + QStringLiteral(" where ")
-                      + db.QuoteName(QStringLiteral("身份证号码")) + QStringLiteral("=?"),
-                  &rs, false, {db::Param::textValue(id)}))
-        return true;
-    return !rs.eof();
+    if (!db.Query(QStringLiteral("select ") + number + QStringLiteral(" from ") + db.QuoteName(QStringLiteral("考生"))
+                      + QStringLiteral(" where ") + db::sameTextCondition(db.Connection().engine(), number),
+                  &rs, false, {db::Param::textValue(typed)}))
+        return typed;
+    try {
+        if (rs.eof())
+            return std::nullopt;
+        return rs.field(0).value().toString();
+    } catch (const db::Error&) {
+        return typed;
+    }
 }
 
 bool connectionString(const QString& given, QString* connection, QString* why)
@@ -149,9 +158,9 @@ int runTicketPreview(const QStringList& args)
         return usage(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return usage(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
-    const QString id = parser.value(idOption);
+    const QString typed = parser.value(idOption);
     const QString out = parser.value(outOption);
-    if (parser.value(odbc).trimmed().isEmpty() || id.isEmpty() || out.isEmpty())
+    if (parser.value(odbc).trimmed().isEmpty() || typed.isEmpty() || out.isEmpty())
         return usage(QStringLiteral("--odbc, --id and --out are needed"));
     const QString suffix = QFileInfo(out).suffix().toLower();
     if (suffix != QLatin1String("pdf") && suffix != QLatin1String("png"))
@@ -174,13 +183,15 @@ int runTicketPreview(const QStringList& args)
     if (!db.OpenDataBase(db::existingDatabaseOnly(connection), true))
         return fail(QStringLiteral("cannot open the database"), kNoDatabase);
 
+    const std::optional<QString> stored = storedNumber(db, typed);
+    if (!stored)
+        return fail(QStringLiteral("no applicant has the ID number %1").arg(typed), kNoRoom);
+    const QString& id = *stored;
     ticket::Assignment row;
     switch (ticket::readAssignment(db, id, &row)) {
     case ticket::Lookup::Failed:
         return fail(QStringLiteral("the room assignment cannot be read"), kQueryFailed);
     case ticket::Lookup::NoRoom:
-        if (!applicantExists(db, id))
-            return fail(QStringLiteral("no applicant has the ID number %1").arg(id), kNoRoom);
         return fail(QStringLiteral("no room is assigned to %1 (还没有考场安排)").arg(id), kNoRoom);
     case ticket::Lookup::Found:
         break;

@@ -151,6 +151,16 @@ std::optional<QVariant> Database::scalar(const QString& text, const db::Params& 
     return rs.field(0).value();
 }
 
+std::optional<QString> Database::storedNumber(const QString& typed)
+{
+    db::Recordset rs = select(QStringLiteral("SELECT {身份证号码} FROM {考生} WHERE ")
+                                  + db::sameTextCondition(engine(), QStringLiteral("{身份证号码}")),
+                              {textValue(typed)});
+    if (rs.eof())
+        return std::nullopt;
+    return text(rs.field(0));
+}
+
 int runGuarded(const QString& command, const std::function<int()>& body)
 {
     try {

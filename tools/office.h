@@ -67,6 +67,10 @@ public:
     void lockForWriting(const QString& table);
     // The first column of the first row, or nothing.
     std::optional<QVariant> scalar(const QString& text, const db::Params& params = {});
+    // The ID number as the applicant's row holds it, for one typed with its
+    // letter in the other case or with trailing blanks (as the login finds
+    // it); nothing when no row holds it.
+    std::optional<QString> storedNumber(const QString& typed);
 
 private:
     db::Connection m_connection;

@@ -54,10 +54,10 @@ protected:
         database.reset();
     }
 
-    testsupport::ProgramRun reset(const QByteArray& input)
+    testsupport::ProgramRun reset(const QByteArray& input, const QString& number = kNumber)
     {
         return testsupport::runProgram(testsupport::adminProgram(),
-                                       {"password", "reset", kNumber, "--odbc", database->connectionString()}, input);
+                                       {"password", "reset", number, "--odbc", database->connectionString()}, input);
     }
 
     // Logs in through a fresh login window; true when it handed over.
@@ -102,6 +102,14 @@ TEST_P(PasswordResetTest, TheNewPasswordLogsInAndTheOldOneNoLonger)
     EXPECT_FALSE(logIn(QStringLiteral("forgotten")));
     EXPECT_TRUE(logIn(fresh));
     EXPECT_TRUE(boxes->shown.isEmpty());
+}
+
+TEST_P(PasswordResetTest, NumberTypedWithASmallLetterAndATrailingBlankResetsTheAccount)
+{
+    const testsupport::ProgramRun run = reset("Typed-2027\n", QStringLiteral("15010219850505432x "));
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_TRUE(run.outText().contains(QStringLiteral("the password of 15010219850505432X is reset"))) << run.outText().toStdString();
+    EXPECT_TRUE(logIn(QStringLiteral("Typed-2027")));
 }
 
 TEST_P(PasswordResetTest, AfterAConnectionStringOnStandardInput)

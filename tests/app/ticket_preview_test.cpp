@@ -114,6 +114,24 @@ TEST_P(TicketPreviewTest, ApplicantWithoutARoomHasNoTicket)
     EXPECT_FALSE(QFile::exists(out));
 }
 
+TEST_P(TicketPreviewTest, NumberTypedWithASmallLetterAndTrailingBlanksFindsTheApplicant)
+{
+    const QString number = QStringLiteral("15010219900101123X");
+    database->exec(QStringLiteral("UPDATE \"考生\" SET \"身份证号码\" = '%1'").arg(number));
+    const auto run = [&](const QString& typed, const QString& out) {
+        return testsupport::runProgram(testsupport::adminProgram(),
+                                       {QStringLiteral("ticket-preview"), QStringLiteral("--odbc"), database->connectionString(),
+                                        QStringLiteral("--id"), typed, QStringLiteral("--out"), folder.filePath(out)});
+    };
+    const testsupport::ProgramRun exact = run(number, QStringLiteral("exact.png"));
+    ASSERT_EQ(exact.exitCode, 0) << exact.errText().toStdString();
+    const testsupport::ProgramRun typed = run(QStringLiteral("15010219900101123x  "), QStringLiteral("typed.png"));
+    ASSERT_EQ(typed.exitCode, 0) << typed.errText().toStdString();
+    EXPECT_TRUE(typed.outText().contains(QStringLiteral(" of 15010219900101123X written"))) << typed.outText().toStdString();
+    // The same ticket, the stored photo on it.
+    EXPECT_TRUE(QImage(folder.filePath(QStringLiteral("typed.png"))) == QImage(folder.filePath(QStringLiteral("exact.png"))));
+}
+
 TEST_P(TicketPreviewTest, HigherDpiGivesALargerPicture)
 {
     const QString out = folder.filePath(QStringLiteral("t.png"));

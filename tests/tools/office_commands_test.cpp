@@ -98,6 +98,18 @@ const CommandCase kCases[] = {
      {kReviewBefore[0], kAccepted + "|True|False|照片不合格|∅|∅", kReviewBefore[2]}, "gave up his room and seat"},
     {"ReviewOfAnUnknownNumberChangesNothing", nullptr, {"review", "110101199009090099", "--accept"}, 1, kReview,
      kReviewBefore, "no applicant has the ID number 110101199009090099"},
+    // Typed as SQL Server's collation compares it, a number finds the row
+    // that holds it (the review then names the stored number).
+    {"ReviewFindsANumberTypedWithTrailingBlanks", nullptr, {"review", kNotReviewed + "  ", "--accept"}, 0, kReview,
+     {kNotReviewed + "|True|True||∅|∅", kReviewBefore[1], kReviewBefore[2]}, "110101199001010011: 审核通过"},
+    {"ReviewFindsARowHoldingTheNumberWithATrailingBlank",
+     "UPDATE \"考生\" SET \"身份证号码\" = '110101199001010011 ' WHERE \"身份证号码\" = '110101199001010011'",
+     {"review", kNotReviewed, "--accept"}, 0, kReview,
+     {kNotReviewed + " |True|True||∅|∅", kReviewBefore[1], kReviewBefore[2]}},
+    {"ReviewFindsANumberTypedWithASmallLetter",
+     "UPDATE \"考生\" SET \"身份证号码\" = '11010119900101001X' WHERE \"身份证号码\" = '110101199001010011'",
+     {"review", "11010119900101001x", "--reject", "照片不清"}, 0, kReview,
+     {"11010119900101001X|True|False|照片不清|∅|∅", kReviewBefore[1], kReviewBefore[2]}, "11010119900101001X: 审核未通过"},
     {"ReviewRejectWithoutAReasonIsRefused", nullptr, {"review", kNotReviewed, "--reject", " "}, 2, kReview, kReviewBefore},
     {"ReviewWithBothDecisionsIsRefused", nullptr, {"review", kNotReviewed, "--accept", "--reject", "x"}, 2, kReview,
      kReviewBefore},

@@ -54,7 +54,7 @@ TEST_P(OfficeFiles, ReviewImportWithBadLinesReportsEachAndChangesNothingThenAppl
                                           "%2,false\r\n"
                                           "110101199009090099,True,x\r\n"
                                           "%3,否,\"学历不符,见\"\"说明\"\"\"\r\n"
-                                          "%1,True,\r\n"
+                                          "%1 ,True,\r\n"
                                           "%2,也许,\r\n"
                                           "%2,False,\r\n")
                                .arg(kNotReviewed, kRejected, kAccepted)
@@ -70,8 +70,9 @@ TEST_P(OfficeFiles, ReviewImportWithBadLinesReportsEachAndChangesNothingThenAppl
     EXPECT_FALSE(err.contains(QStringLiteral("line 5:")));
     EXPECT_EQ(office->reviewAndSeats(), before);
 
-    // A reason may run over lines inside its quotes; blank lines are skipped.
-    const QByteArray good = QStringLiteral("%1,是,\n\n%2,False,\"学历不符,\r\n见\"\"说明\"\"\"\n%3,TRUE,\n")
+    // A reason may run over lines inside its quotes; blank lines are skipped;
+    // a number finds its row as the database compares numbers.
+    const QByteArray good = QStringLiteral("%1  ,是,\n\n%2,False,\"学历不符,\r\n见\"\"说明\"\"\"\n%3,TRUE,\n")
                                 .arg(kNotReviewed, kAccepted, kRejected)
                                 .toUtf8();
     const testsupport::ProgramRun applied = office->admin({"review", "--import", write("good.csv", good)});
