@@ -28,6 +28,9 @@ std::optional<QString> parameter(Database& db, const QString& name)
 void setParameter(Database& db, const QString& name, const QString& value)
 {
     db::Transaction t(db.connection());
+    // Two commands at once would both find the name missing and add a row
+    // each.
+    db.lockForWriting(QStringLiteral("参数"));
     const qint64 rows
         = db.scalar(QStringLiteral("SELECT count(*) FROM {参数} WHERE {名称} = ?"), {office::textValue(name)})
               .value_or(0)

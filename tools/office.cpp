@@ -137,8 +137,9 @@ void Database::lockForWriting(const QString& table)
         select(QStringLiteral("SELECT count(*) FROM %1 WITH (TABLOCKX, HOLDLOCK)").arg(name));
         break;
     default:
-        // SQLite lets one writer in at a time; a write takes its lock.
-        exec(QStringLiteral("UPDATE %1 SET {编号} = {编号} WHERE 1 = 0").arg(name));
+        // SQLite lets one writer in at a time; a write statement takes its
+        // lock, even one that changes no row.
+        exec(QStringLiteral("DELETE FROM %1 WHERE 1 = 0").arg(name));
         break;
     }
 }

@@ -160,36 +160,55 @@ TEST_P(OfficeConnection, StringFromStandardInputOrAWarningForAPasswordOnTheComma
 
 // Additions to a drop-down list at once, as two offices' clerks may make
 // them: one entry for one value, and every entry a number of its own.
+// Starts every command at once and returns how many of them succeeded.
+int runAtOnce(const OfficeFixture& office, const QList<QStringList>& commands)
+{
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (const QStringList& args : commands) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->start(testsupport::adminProgram(), args + QStringList{"--odbc", office.database.connectionString()});
+    }
+    int succeeded = 0;
+    for (auto& p : runs) {
+        EXPECT_TRUE(p->waitForFinished(60000));
+        succeeded += p->exitCode() == 0;
+    }
+    return succeeded;
+}
+
 TEST_P(OfficeConnection, DictionaryAdditionsAtOnceKeepOneEntryAValueAndDistinctNumbers)
 {
     OfficeFixture office(GetParam());
     if (!office.setUp())
         GTEST_SKIP() << office.database.unavailableReason().toStdString();
-    auto atOnce = [&](const QList<QStringList>& commands) {
-        std::vector<std::unique_ptr<QProcess>> runs;
-        for (const QStringList& args : commands) {
-            runs.push_back(std::make_unique<QProcess>());
-            runs.back()->start(testsupport::adminProgram(), args + QStringList{"--odbc", office.database.connectionString()});
-        }
-        int added = 0;
-        for (auto& p : runs) {
-            EXPECT_TRUE(p->waitForFinished(60000));
-            added += p->exitCode() == 0;
-        }
-        return added;
-    };
     QList<QStringList> same(6, QStringList{"dict", "add", "应聘岗位", "审计岗"});
-    const int added = atOnce(same);
+    const int added = runAtOnce(office, same);
     EXPECT_EQ(office.rows(QStringLiteral("SELECT count(*) FROM \"词典\" WHERE \"字段\" = '应聘岗位' AND \"值\" = '审计岗'")),
               QStringList{"1"});
     EXPECT_LE(added, 1);
     QList<QStringList> inserted;
     for (int i = 0; i < 5; ++i)
         inserted << QStringList{"dict", "add", "应聘岗位", QStringLiteral("岗%1").arg(i), "--at", "2"};
-    atOnce(inserted);
+    runAtOnce(office, inserted);
     const QStringList numbers
         = office.rows(QStringLiteral("SELECT \"编号\" FROM \"词典\" WHERE \"字段\" = '应聘岗位' ORDER BY \"编号\""));
     EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size()) << numbers.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_P(OfficeConnection, ParameterSetAtOnceByManyKeepsOneRowOfTheName)
+{
+    OfficeFixture office(GetParam());
+    if (!office.setUp())
+        GTEST_SKIP() << office.database.unavailableReason().toStdString();
+    for (int round = 0; round < 3; ++round) {
+        const QString name = QStringLiteral("须知%1").arg(round);
+        QList<QStringList> commands;
+        for (int i = 0; i < 6; ++i)
+            commands << QStringList{"param", name, QStringLiteral("值%1").arg(i)};
+        EXPECT_EQ(runAtOnce(office, commands), 6);
+        EXPECT_EQ(office.rows(QStringLiteral("SELECT count(*) FROM \"参数\" WHERE \"名称\" = '%1'").arg(name)),
+                  QStringList{"1"});
+    }
 }
 
 QUENMOOR_ON_BOTH_ENGINES(OfficeConnection);
