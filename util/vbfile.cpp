@@ -71,8 +71,10 @@ bool VBFile::OutputUtf8(const QString& Path, const QString& Str) const
     QFile file(winpath::toNative(Path));
     const QFileInfo info(file);
     if (info.exists() || info.isSymLink()) {
-        // A read-only file is left alone, as the platform's delete would.
-        if (!(file.permissions() & QFileDevice::WriteOwner) || !file.remove())
+        // A read-only file is left alone, as the platform's delete would, and
+        // so is one the caller may not write (another user's, say), though
+        // its folder would let him delete it.
+        if (!(file.permissions() & QFileDevice::WriteOwner) || (info.exists() && !info.isWritable()) || !file.remove())
             return false;
     }
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))

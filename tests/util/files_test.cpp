@@ -12,8 +12,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <ostream>
 #include <stdexcept>
+
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -186,6 +191,44 @@ TEST_F(FilesTest, OutputUtf8LeavesAReadOnlyFileAlone)
     ASSERT_TRUE(QFile::setPermissions(native(QStringLiteral("ro.txt")), QFileDevice::ReadOwner));
     EXPECT_FALSE(VBFile().OutputUtf8(system(QStringLiteral("ro.txt")), QStringLiteral("new")));
     EXPECT_EQ(readBytes(QStringLiteral("ro.txt")), QByteArray("keep"));
+}
+
+// Another user's file in one's own folder: the folder would let it be
+// deleted, but the file's owner has not let the caller write it.
+TEST_F(FilesTest, OutputUtf8LeavesAFileTheCallerMayNotWriteAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give the file and its folder to different users";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    QTemporaryDir theirs;
+    ASSERT_TRUE(theirs.isValid());
+    const QString file = theirs.filePath(QStringLiteral("owned.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("root's");
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+    ASSERT_EQ(::chown(QFile::encodeName(theirs.path()).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs.path()).constData(), 0755), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(3);
+        ::_exit(VBFile().OutputUtf8(winpath::fromNative(file), QStringLiteral("new")) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the file was replaced; 3: the user could not be changed";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("root's"));
+    EXPECT_EQ(QFileInfo(file).ownerId(), 0u);
 }
 
 TEST_F(FilesTest, OutputUtf8IntoAMissingFolderFails)
