@@ -70,6 +70,14 @@ bool write(const QString& nativeAppDir, const QStringList& plainValues, const QS
 {
     if (!checkValues(plainValues, error))
         return false;
+    // The client names its files in the system form, with backslashes
+    // between the folders, so a backslash in a folder's own name would send
+    // it to another folder.
+    if (QFileInfo(nativeAppDir).absoluteFilePath().contains(QLatin1Char('\\'))) {
+        setError(error, QStringLiteral("the application folder %1 has a backslash (\\) in its path, which the client "
+                                       "would read as a folder separator").arg(nativeAppDir));
+        return false;
+    }
     if (mode < 0 || mode > 0777) {
         setError(error, QStringLiteral("the file mode %1 is not between 0 and 0777").arg(mode, 0, 8));
         return false;

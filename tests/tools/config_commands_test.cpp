@@ -297,11 +297,12 @@ TEST_P(WriteConfigRefusals, SayWhyAndWriteNothing)
     const RefusalCase& c = GetParam();
     QStringList args;
     for (const QString& a : c.args)
-        args.append(a == QLatin1String("APP") ? app() : a);
+        args.append(a.startsWith(QLatin1String("APP")) ? app() + a.mid(3) : a);
     const Outcome run = admin(args, c.input);
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.err.contains(c.mentions)) << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(file()));
+    EXPECT_FALSE(QFileInfo::exists(app() + QStringLiteral("\\x")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -327,6 +328,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoPasswordOnStandardInput",
                     {"write-config", "--app-dir", "APP", "--server", "db", "--user", "sa", "--catalog", "exam"}, "",
                     "standard input"},
+        // The client names its files with backslashes: it would look for the
+        // file in APP/x.
+        RefusalCase{"BackslashInTheFolder",
+                    {"write-config", "--app-dir", "APP\\x", "--server", "db", "--user", "sa", "--catalog", "exam"},
+                    "pw\n", "backslash"},
         RefusalCase{"MissingCatalogue", {"write-config", "--app-dir", "APP", "--server", "db", "--user", "sa"}, "pw\n",
                     "--catalog"},
         RefusalCase{"MissingApplicationFolder", {"write-config", "--server", "db", "--user", "sa", "--catalog", "exam"},
