@@ -33,10 +33,9 @@ bool VBDbOper::CompactAccessDatabase(QString str_Database, QString str_Password,
                                   platform::MessageButtons::Ok);
         return false;
     }
-    // As with the system's own file copy and delete, their results are not
-    // looked at: the compacted copy is the work done.
-    platform::copyFileOver(temporary, str_Database);
-    platform::deleteFile(temporary);
+    // The engine compacts the file where it lies (see platform::compactDatabase):
+    // a copy swapped in under its name would leave every connection that has
+    // it open writing into the old file.
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -45,50 +44,48 @@ db::Error failure(const QString& description) { return db::Error(db::Error::Kind
 
 // A plain SQLite file has no password, so any password opens it; the argument
 // is not looked at.
-void compactSQLite(const QString& source, const QString& destination)
+//
+// The file is compacted where it lies, by SQLite itself under its locks:
+// every connection that has it open, in this process or another, goes on
+// with the compacted file, and one that is in the middle of a transaction
+// keeps the compaction out (it fails as for a file in use) rather than losing
+// its work. A compacted copy swapped in under the file's name would leave
+// those connections writing into the old file, deleted. The temporary file
+// beside it must not exist, as for any compaction; SQLite keeps its own.
+void compactSQLite(const QString& source, const QString& temporary)
 {
-    if (QFileInfo::exists(destination))
-        throw failure(QStringLiteral("The database %1 cannot be compacted into %2: that file already exists.")
-                          .arg(winpath::fromNative(source), winpath::fromNative(destination)));
-    // A connection of its own, closed before the file is used further; the
-    // driver must never make a new, empty database of a source that vanished.
-    // The path goes into the string as it stands; one that the string's
-    // syntax could misread is refused rather than altered.
+    if (QFileInfo::exists(temporary))
+        throw failure(QStringLiteral("The database %1 cannot be compacted: its temporary file %2 already exists.")
+                          .arg(winpath::fromNative(source), winpath::fromNative(temporary)));
+    // A connection of its own, closed when the work is done; the driver must
+    // never make a new, empty database of a source that vanished. The path
+    // goes into the string as it stands; one that the string's syntax could
+    // misread is refused rather than altered.
     static const QRegularExpression plain(QStringLiteral("^[^;{}=]*$"));
     if (!plain.match(source).hasMatch() || source.trimmed() != source)
         throw failure(QStringLiteral("The database %1 cannot be compacted: its path holds a character (; { } = or a "
                                      "blank at an end) that a connection string cannot carry.")
                           .arg(winpath::fromNative(source)));
     db::Connection c;
-    c.setConnectionString(QStringLiteral("Driver={%1};Database=%2;NoCreat=1;").arg(sqliteDriver(), source));
+    // Another connection's transaction is waited for five seconds at most.
+    c.setConnectionString(QStringLiteral("Driver={%1};Database=%2;NoCreat=1;Timeout=5000;").arg(sqliteDriver(), source));
     c.setConnectionTimeout(5);
     c.open();
-    // SQLite would make the copy readable by everyone the umask lets read it;
-    // it gets the source's permissions instead (a private database stays
-    // private while its copy lives), and the owner's right to write it, made
-    // empty for VACUUM INTO to fill.
-    QFile copy(destination);
-    const QFileDevice::Permissions mode =
-        QFileInfo(source).permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode))
-        throw failure(QStringLiteral("The database %1 cannot be compacted into %2: %3")
-                          .arg(winpath::fromNative(source), winpath::fromNative(destination), copy.errorString()));
-    copy.close();
     try {
-        c.execute(QStringLiteral("VACUUM INTO ?"), {db::Param::textValue(destination)});
-    } catch (...) {
-        QFile::remove(destination);
-        throw;
+        c.execute(QStringLiteral("VACUUM"));
+    } catch (const db::Error& e) {
+        throw failure(QStringLiteral("The database %1 cannot be compacted now: it is in use or cannot be written.\n%2")
+                          .arg(winpath::fromNative(source), e.description()));
     }
 }
 
 } // namespace
 
-void compactDatabase(const QString& sourcePath, const QString& destinationPath, const QString& password)
+void compactDatabase(const QString& sourcePath, const QString& temporaryPath, const QString& password)
 {
     Q_UNUSED(password);
     const QString source = winpath::toNative(sourcePath);
-    const QString destination = winpath::toNative(destinationPath);
+    const QString temporary = winpath::toNative(temporaryPath);
     switch (kindOf(source)) {
     case FileKind::Missing:
         throw failure(QStringLiteral("The database file %1 was not found.").arg(sourcePath));
@@ -102,32 +99,9 @@ void compactDatabase(const QString& sourcePath, const QString& destinationPath, 
     case FileKind::Other:
         throw failure(QStringLiteral("%1 is not a database file that can be compacted.").arg(sourcePath));
     case FileKind::SQLite:
-        compactSQLite(source, destination);
+        compactSQLite(source, temporary);
         return;
     }
 }
-
-bool copyFileOver(const QString& sourcePath, const QString& destinationPath)
-{
-    QFile in(winpath::toNative(sourcePath));
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(winpath::toNative(destinationPath));
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0)
-            return false; // out is discarded, the destination stays as it was
-        if (n == 0)
-            break;
-        if (out.write(buffer, n) != n)
-            return false;
-    }
-    return out.commit();
-}
-
-bool deleteFile(const QString& path) { return QFile::remove(winpath::toNative(path)); }
 
 } // namespace platform

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -91,7 +93,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_P(CompactTest, CompactsASQLiteFileInPlaceThroughItsTemporaryFile)
+TEST_P(CompactTest, CompactsASQLiteFileInPlaceAndLeavesNoTemporaryFile)
 {
     const struct {
         const char* name;
@@ -123,33 +125,54 @@ TEST_P(CompactTest, CompactsASQLiteFileInPlaceThroughItsTemporaryFile)
     EXPECT_EQ(oper->Connection().statementsSent(), statements);
 }
 
-// The compacted copy has its source's permissions from the moment it is
-// made: a private database's rows are never readable by others meanwhile.
-TEST_P(CompactTest, TheCompactedCopyIsAsPrivateAsItsSource)
+// The file is compacted where it lies: the same file, with its owner and
+// permissions (a private database's rows are never in a file others read).
+TEST_P(CompactTest, TheFileStaysTheSameFileWithItsPermissions)
 {
-    const QFileDevice::Permissions bits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-        | QFileDevice::WriteOther | QFileDevice::ExeOther;
     using P = QFileDevice;
-    // A read-only database is compacted too: its copy is the owner's to write.
-    const struct {
-        QFileDevice::Permissions source, copy;
-    } cases[] = {
-        {P::ReadOwner | P::WriteOwner, P::ReadOwner | P::WriteOwner},
-        {P::ReadOwner | P::WriteOwner | P::ReadGroup, P::ReadOwner | P::WriteOwner | P::ReadGroup},
-        {P::ReadOwner, P::ReadOwner | P::WriteOwner},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.source));
+    for (const QFileDevice::Permissions bits : {P::ReadOwner | P::WriteOwner, P::ReadOwner | P::WriteOwner | P::ReadGroup}) {
+        SCOPED_TRACE(int(bits));
         const QString path = makeSparseDatabase(QStringLiteral("private.db"));
-        ASSERT_TRUE(QFile::setPermissions(winpath::toNative(path), c.source));
-        const QString copy = winpath::fromNative(dir.filePath(QStringLiteral("private.~db")));
-        platform::compactDatabase(path, copy, {});
-        EXPECT_EQ(QFileInfo(winpath::toNative(copy)).permissions() & bits, c.copy);
-        EXPECT_EQ(rowsIn(copy), 10);
-        QFile::remove(winpath::toNative(path));
-        QFile::remove(winpath::toNative(copy));
+        const QString native = winpath::toNative(path);
+        ASSERT_TRUE(QFile::setPermissions(native, bits));
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(native).constData(), &before), 0);
+        const qint64 size = sizeOf(path);
+        ASSERT_TRUE(oper->CompactAccessDatabase(path, {}, true));
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(native).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_LT(sizeOf(path), size / 4);
+        EXPECT_EQ(rowsIn(path), 10);
+        QFile::remove(native);
     }
+    expectCompactionBoxes(0);
+}
+
+// Another connection to the file keeps what it writes: an idle one goes on
+// with the compacted file, and one in the middle of a transaction keeps the
+// compaction out (it fails as for a file in use) and commits its work after.
+TEST_P(CompactTest, ConnectionsThatHaveTheFileOpenKeepTheirWork)
+{
+    const QString path = makeSparseDatabase(QStringLiteral("exam.db"));
+    db::Connection other;
+    other.setConnectionString(QStringLiteral("Driver=SQLite3;Database=%1;NoCreat=1;").arg(winpath::toNative(path)));
+    other.open();
+    other.execute(QStringLiteral("INSERT INTO t VALUES (100, x'01')"));
+
+    ASSERT_TRUE(oper->CompactAccessDatabase(path, {}, true));
+    other.execute(QStringLiteral("INSERT INTO t VALUES (101, x'02')"));
+    EXPECT_EQ(rowsIn(path), 12);
+
+    other.beginTransaction();
+    other.execute(QStringLiteral("INSERT INTO t VALUES (102, x'03')"));
+    EXPECT_FALSE(oper->CompactAccessDatabase(path, {}, true));
+    expectCompactionBoxes(1);
+    EXPECT_TRUE(boxes->shown.value(0).text.contains(QLatin1String("in use"))) << boxes->shown.value(0).text.toStdString();
+    other.commit();
+    EXPECT_EQ(rowsIn(path), 13);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("exam.~db"))));
 }
 
 TEST_P(CompactTest, StaleTemporaryFileMakesItFailWithBothFilesKept)
