@@ -4,6 +4,7 @@
 // measuring again.
 
 #include "app/lookandfeel.h"
+#include "util/savefile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -89,7 +90,7 @@ void remember(const QByteArray& key, double size)
     QDir().mkpath(QFileInfo(path).path());
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size())
-        file.commit();
+        savefile::commit(file);
 }
 
 std::optional<double> remembered(const QByteArray& key)

@@ -4,6 +4,7 @@
 
 #include "data/schema.h"
 #include "tools/roles.h"
+#include "util/savefile.h"
 #include "data/vbdboper.h"
 #include "util/configfile.h"
 #include "util/configkey.h"
@@ -153,8 +154,9 @@ int runDemo(const QStringList& args)
                              "[%1]\nDescription = Quenmoor demo database\nDriver = SQLite3\nDatabase = %2\n")
                   .arg(source, database)
                   .toUtf8());
-    if (!ini.commit()) {
-        err() << "quenmoor-admin: cannot write " << ini.fileName() << ": " << ini.errorString() << "\n";
+    QString why;
+    if (!savefile::commit(ini, &why)) {
+        err() << "quenmoor-admin: cannot write " << ini.fileName() << ": " << why << "\n";
         return 5;
     }
 

@@ -5,6 +5,7 @@
 #include "tools/office_csv.h"
 
 #include "platform/transaction.h"
+#include "util/savefile.h"
 
 #include <xlsxwriter.h>
 
@@ -12,7 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -88,9 +91,10 @@ public:
     }
     bool finish(QString* error) override
     {
-        if (m_opened && m_writer.flush() && m_file.commit())
+        QString why = m_file.errorString();
+        if (m_opened && m_writer.flush() && savefile::commit(m_file, &why))
             return true;
-        *error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
+        *error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), why);
         return false;
     }
 
@@ -100,15 +104,27 @@ private:
     office::csv::Writer m_writer;
 };
 
-// Written to a file beside the target and moved over it at the end, so that
-// a failed export leaves the old file alone.
+// Written to a file of its own beside the target, then copied over it as a
+// whole at the end, so that a failed export leaves the old file alone. The
+// rows wait in a temporary file of the library's in the same folder.
 class XlsxSheet : public Sheet {
 public:
-    explicit XlsxSheet(const QString& path)
-        : m_path(path), m_part(path + QStringLiteral(".part")), m_partName(QFile::encodeName(m_part))
+    explicit XlsxSheet(const QString& path) : m_path(path)
     {
+        const QFileInfo target(path);
+        m_folder = QFile::encodeName(target.absolutePath());
+        QTemporaryFile part(target.absoluteFilePath() + QStringLiteral(".XXXXXX.part"));
+        part.setAutoRemove(false);
+        if (!part.open()) {
+            fail(QStringLiteral("cannot write a file beside %1: %2").arg(path, part.errorString()));
+            return;
+        }
+        m_part = part.fileName();
+        m_partName = QFile::encodeName(m_part);
+        part.close();
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE; // rows go to disk as they come
+        options.tmpdir = m_folder.data();
         m_book = workbook_new_opt(m_partName.constData(), &options);
         if (m_book) {
             m_sheet = workbook_add_worksheet(m_book, "考生");
@@ -118,10 +134,10 @@ public:
     }
     ~XlsxSheet() override
     {
-        if (m_book) {
+        if (m_book)
             workbook_close(m_book);
+        if (!m_part.isEmpty())
             QFile::remove(m_part);
-        }
     }
     XlsxSheet(const XlsxSheet&) = delete;
     XlsxSheet& operator=(const XlsxSheet&) = delete;
@@ -150,6 +166,13 @@ public:
     }
     bool finish(QString* error) override
     {
+        // The library writes the rows to its temporary file without looking
+        // at the result: a write that failed there (a full disk) would give
+        // a workbook cut short.
+        if (m_error.isEmpty() && m_sheet && m_sheet->optimize_tmpfile
+            && (std::fflush(m_sheet->optimize_tmpfile) != 0 || std::ferror(m_sheet->optimize_tmpfile)))
+            fail(QStringLiteral("cannot write %1: the rows could not be written to a temporary file in its folder")
+                     .arg(m_path));
         if (!m_error.isEmpty()) {
             *error = m_error;
             return false;
@@ -157,13 +180,25 @@ public:
         const lxw_error rc = workbook_close(m_book);
         m_book = nullptr;
         if (rc != LXW_NO_ERROR) {
-            QFile::remove(m_part);
             *error = QStringLiteral("cannot write %1: %2").arg(m_path, QString::fromUtf8(lxw_strerror(rc)));
             return false;
         }
-        QFile::remove(m_path);
-        if (!QFile::rename(m_part, m_path)) {
-            *error = QStringLiteral("cannot move %1 to %2").arg(m_part, m_path);
+        QFile part(m_part);
+        QSaveFile out(m_path);
+        QString why;
+        if (!part.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+            *error = QStringLiteral("cannot write %1: %2").arg(m_path, out.isOpen() ? part.errorString() : out.errorString());
+            return false;
+        }
+        while (!part.atEnd()) {
+            const QByteArray block = part.read(1 << 16);
+            if (block.isEmpty() || out.write(block) != block.size()) {
+                *error = QStringLiteral("cannot write %1: %2").arg(m_path, out.errorString());
+                return false;
+            }
+        }
+        if (!savefile::commit(out, &why)) {
+            *error = QStringLiteral("cannot write %1: %2").arg(m_path, why);
             return false;
         }
         return true;
@@ -178,6 +213,7 @@ private:
     }
 
     QString m_path;
+    QByteArray m_folder;
     QString m_part;
     QByteArray m_partName;
     lxw_workbook* m_book = nullptr;
@@ -225,8 +261,13 @@ int writePhotos(Database& db, const QString& dir, QStringList* skipped, QString*
             continue;
         const db::Field f = photo.field(0);
         QSaveFile out(QDir(dir).filePath(id + QStringLiteral(".bmp")));
-        if (!out.open(QIODevice::WriteOnly) || out.write(f.getChunk(f.actualSize())) < 0 || !out.commit()) {
+        QString why;
+        if (!out.open(QIODevice::WriteOnly) || out.write(f.getChunk(f.actualSize())) < 0) {
             *error = QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString());
+            return -1;
+        }
+        if (!savefile::commit(out, &why)) {
+            *error = QStringLiteral("cannot write %1: %2").arg(out.fileName(), why);
             return -1;
         }
         ++written;

@@ -8,7 +8,9 @@
 #include "ticket/assignment.h"
 #include "ticket/form.h"
 #include "ticket/render.h"
+#include "util/savefile.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
@@ -110,10 +112,11 @@ QImage storedPhoto(VBDbOper& db, const QString& id)
 bool writePng(const QImage& image, const QString& path, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG")) {
         *error = file.errorString();
         return false;
     }
+    return savefile::commit(file, error);
     return true;
 }
 
@@ -121,13 +124,12 @@ bool writePng(const QImage& image, const QString& path, QString* error)
 // printable area's corner, at its own size.
 bool writePdf(const QImage& image, double dpi, const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
+    // The writer does not look at what its device's writes return, so the
+    // page is made in memory and written as a whole.
+    QBuffer page;
+    page.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&page);
         writer.setPageLayout(platform::pdfPageLayout());
         writer.setResolution(1200);
         writer.setTitle(QStringLiteral("准考证"));
@@ -136,11 +138,12 @@ bool writePdf(const QImage& image, double dpi, const QString& path, QString* err
         const QRectF place(150, 0, image.width() * 1440.0 / dpi, image.height() * 1440.0 / dpi);
         platform::drawOnPage(painter, image, place, writer.resolution());
     }
-    if (!file.commit()) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(page.data()) != page.data().size()) {
         *error = file.errorString();
         return false;
     }
-    return true;
+    return savefile::commit(file, error);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "util/configfile.h"
+#include "util/savefile.h"
 
 #include "util/textfiles.h"
 #include "util/vbencrypt.h"
@@ -121,8 +122,13 @@ bool write(const QString& nativeAppDir, const QStringList& plainValues, const QS
         return false;
     }
     const QByteArray bytes = textfiles::joinLines(lines).toLatin1();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    QString why;
+    if (file.write(bytes) != bytes.size()) {
         setError(error, QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
+        return false;
+    }
+    if (!savefile::commit(file, &why)) {
+        setError(error, QStringLiteral("cannot write %1: %2").arg(file.fileName(), why));
         return false;
     }
     return true;

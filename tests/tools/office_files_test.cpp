@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -425,6 +426,59 @@ TEST(OfficeExport, HoldsEveryApplicantOnceWhileNumbersChange)
     }
     done = true;
     mover.join();
+}
+
+// A file cut short (a full disk; here a limit on the size of the files the
+// program writes) is a failure, and the old file stays.
+TEST_P(OfficeFiles, FilesCutShortFailAndLeaveTheOldFile)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
+        GTEST_SKIP() << "needs prlimit";
+    const struct {
+        const char* name;
+        QStringList args; // {dir} stands for the folder of the files
+        QString file;     // below {dir}
+        qint64 limit;     // bytes any file may have
+        bool odbc = true;
+        QByteArray input = {};
+        const char* setup = nullptr;
+    } cases[] = {
+        {"Csv", {"applicants", "export", "{dir}/out.csv"}, "out.csv", 400},
+        {"Workbook", {"applicants", "export", "{dir}/out.xlsx"}, "out.xlsx", 2000},
+        // The rows (about 900 kB of text) outgrow the limit in the library's
+        // temporary file; the packed workbook (about 80 kB) would not.
+        {"RowsOfAWorkbook", {"applicants", "export", "{dir}/many.xlsx"}, "many.xlsx", 300000, true, {},
+         "INSERT INTO \"考生\" (\"身份证号码\", \"登录密码\", \"姓名\") WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+         "SELECT i + 1 FROM n WHERE i < 3000) SELECT 'N' || CAST(i AS TEXT), 'pw', '张三' FROM n"},
+        {"Png", {"ticket-preview", "--id", kAccepted, "--out", "{dir}/t.png"}, "t.png", 4000},
+        {"Pdf", {"ticket-preview", "--id", kAccepted, "--out", "{dir}/t.pdf"}, "t.pdf", 4000},
+        {"Configuration", {"write-config", "--app-dir", "{dir}", "--server", "s", "--user", "u", "--catalog", "c"},
+         "Model/Config.ini", 4, false, "pw\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setup)
+            office->database.exec(QString::fromUtf8(c.setup));
+        const QString path = dir.filePath(c.file);
+        QDir().mkpath(QFileInfo(path).path());
+        write(c.file, "the old file");
+        QStringList args{QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; exec prlimit --fsize=%1 -- \"$0\" \"$@\"").arg(c.limit),
+                         testsupport::adminProgram()};
+        for (const QString& a : c.args)
+            args << QString(a).replace(QStringLiteral("{dir}"), dir.path());
+        if (c.odbc)
+            args << QStringLiteral("--odbc") << office->database.connectionString();
+        const testsupport::ProgramRun run = testsupport::runProgram(QStringLiteral("/bin/sh"), args, c.input);
+        EXPECT_NE(run.exitCode, 0) << run.outText().toStdString();
+        EXPECT_TRUE(run.errText().contains(QStringLiteral("cannot write"))) << run.errText().toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("the old file"));
+        EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()})
+            << "nothing is left beside it";
+        f.close();
+        QFile::remove(path);
+    }
 }
 
 TEST_P(OfficeFiles, ExportToAnotherKindOfFileIsRefused)
