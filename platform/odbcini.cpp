@@ -11,6 +11,18 @@
 
 namespace platform {
 
+namespace {
+
+// The private copy of an application folder's data source file, removed
+// when the process ends.
+QTemporaryDir& privateCopyFolder()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quenmoor-odbcini-XXXXXX"));
+    return folder;
+}
+
+} // namespace
+
 bool useApplicationOdbcIni(const QString& nativeAppFolder)
 {
     if (!qEnvironmentVariableIsEmpty("ODBCINI"))
@@ -18,8 +30,30 @@ bool useApplicationOdbcIni(const QString& nativeAppFolder)
     const QFileInfo ini(QDir(nativeAppFolder).filePath(QStringLiteral("Model/odbc.ini")));
     if (!ini.isFile())
         return false;
+    QString path = ini.absoluteFilePath();
+    // unixODBC opens the user data source file for appending before it reads
+    // it, and takes a file it may not append to for one without data
+    // sources. An installation's file, which the applicant's account may
+    // only read, is therefore read from a copy of the account's own (in a
+    // folder of mode 0700, as the file may hold a password).
+    if (!ini.isWritable()) {
+        QTemporaryDir& folder = privateCopyFolder();
+        if (!folder.isValid())
+            return false;
+        const QString copy = folder.filePath(QStringLiteral("odbc.ini"));
+        QFile::remove(copy);
+        QFile in(path);
+        QFile out(copy);
+        if (!in.open(QIODevice::ReadOnly)
+            || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return false;
+        const QByteArray text = in.readAll();
+        if (in.error() != QFileDevice::NoError || out.write(text) != text.size() || !out.flush())
+            return false;
+        path = copy;
+    }
     // unixODBC reads ODBCINI for the user data sources at every look-up.
-    return qputenv("ODBCINI", QFile::encodeName(ini.absoluteFilePath()));
+    return qputenv("ODBCINI", QFile::encodeName(path));
 }
 
 void reserveOdbcIniEntry()

@@ -426,6 +426,48 @@ TEST_F(StartupProcessTest, ConfigurationTheAccountMayNotReadIsNotTakenForAMissin
     EXPECT_FALSE(read.err.contains(kNoConfig)) << read.err.toStdString();
 }
 
+// An installation's Model/odbc.ini is root's, and the applicant's account
+// may only read it; the driver manager takes a file it may not append to for
+// one without data sources, so the client reads it from a copy of its own.
+TEST_F(StartupProcessTest, DataSourceInAFileTheAccountMayOnlyReadIsFound)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "running the client under another account needs root";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "no account nobody";
+    // A server, so that no database file needs giving to the account.
+    TestDatabase database(Engine::PostgreSQL);
+    if (!database.available())
+        GTEST_SKIP() << database.unavailableReason().toStdString();
+    database.loadSchema(true);
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const auto asNobody = [uid, gid] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(127);
+    };
+    AppFolder folder;
+    folder.writeOdbcIni(database);
+    folder.writeConfig(database);
+    for (const QString& dir : {folder.nativePath(), folder.modelFile(QString())})
+        QFile::setPermissions(dir, QFile::permissions(dir) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const QByteArray config = QFile::encodeName(folder.modelFile(QStringLiteral("Config.ini")));
+    ASSERT_EQ(::chown(config.constData(), uid, gid), 0);
+    ASSERT_TRUE(QDir().mkpath(folder.modelFile(QStringLiteral("Temp"))));
+    ASSERT_EQ(::chown(QFile::encodeName(folder.modelFile(QStringLiteral("Temp"))).constData(), uid, gid), 0);
+    ASSERT_TRUE(QFile::setPermissions(folder.modelFile(QStringLiteral("odbc.ini")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ReadOther));
+
+    const Result r = start(folder, asNobody);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("shown"))) << r.err.toStdString();
+    const QStringList copies = QDir::temp().entryList({QStringLiteral("quenmoor-odbcini-*")}, QDir::Dirs);
+    for (const QString& c : copies)
+        EXPECT_NE(QFileInfo(QDir::temp().filePath(c)).ownerId(), uid) << "the copy is removed at the end";
+}
+
 // The demo's database file deleted or replaced by something that is no
 // database: the open fails, start-up stops, and no empty database is made.
 TEST_F(StartupProcessTest, LostDatabaseFileEndsWithStatusThree)
