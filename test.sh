@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Quenmoor, starts what the tests need (a throwaway PostgreSQL server
-# on loopback, a throwaway CUPS print server on a socket under build/), runs
+# on loopback, a throwaway CUPS print server on a socket under /tmp), runs
 # every test, and stops what it started.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,14 +16,19 @@ preset=${QUENMOOR_PRESET:-release}
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 
-export QUENMOOR_PG_DIR=$root/build/pg-$$
+# The servers run as their own unprivileged users (postgres, lp), so their
+# folders live where those users may go: not under the tree, which may sit in
+# a folder of root's alone (/root).
+servers=$(mktemp -d /tmp/quenmoor-servers.XXXXXX)
+chmod 755 "$servers"
+export QUENMOOR_PG_DIR=$servers/pg
 export QUENMOOR_PG_PORT=${QUENMOOR_PG_PORT:-55432}
-export QUENMOOR_CUPS_DIR=${QUENMOOR_CUPS_DIR:-$root/build/cups-$$}
+export QUENMOOR_CUPS_DIR=${QUENMOOR_CUPS_DIR:-$servers/cups}
 cleanup() {
   ./scripts/cups-test-server.sh stop || true
   rm -rf "$QUENMOOR_CUPS_DIR"
   ./scripts/pg-test-server.sh stop || true
-  rm -rf "$QUENMOOR_PG_DIR"
+  rm -rf "$QUENMOOR_PG_DIR" "$servers"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM

@@ -95,7 +95,13 @@ DefaultAuthType None
   </Limit>
 </Policy>
 CONF
-  if [ "$(id -u)" -eq 0 ]; then chown -R "$user" "$dir"; fi
+  if [ "$(id -u)" -eq 0 ]; then
+    chown -R "$user" "$dir"
+    if ! as_user test -w "$dir"; then
+      echo "cups-test-server: the user $user cannot reach $dir (a folder above it is closed to others); set QUENMOOR_CUPS_DIR to a folder under /tmp" >&2
+      exit 1
+    fi
+  fi
 }
 
 running() {

@@ -24,8 +24,16 @@ as_user() {
 init() {
   mkdir -p "$dir"
   if [ "$(id -u)" -eq 0 ]; then chown "$user" "$dir"; fi
+  if [ "$(id -u)" -eq 0 ] && ! as_user test -w "$dir"; then
+    echo "pg-test-server.sh: the user $user cannot reach $dir (a folder above it is closed to others); set QUENMOOR_PG_DIR to a folder under /tmp" >&2
+    exit 1
+  fi
   if [ ! -f "$data/PG_VERSION" ]; then
-    as_user "$bindir/initdb" -D "$data" -U postgres --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
+    if ! as_user "$bindir/initdb" -D "$data" -U postgres --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1; then
+      echo "pg-test-server.sh: initdb failed:" >&2
+      cat "$dir/initdb.log" >&2
+      exit 1
+    fi
     cat >>"$data/postgresql.conf" <<CONF
 listen_addresses = '127.0.0.1'
 port = $port
@@ -40,7 +48,11 @@ CONF
 
 start() {
   init
-  as_user "$bindir/pg_ctl" -D "$data" -l "$log" -w -t 60 start >/dev/null
+  if ! as_user "$bindir/pg_ctl" -D "$data" -l "$log" -w -t 60 start >/dev/null; then
+    echo "pg-test-server.sh: the server did not start; its log:" >&2
+    tail -n 20 "$log" >&2 || true
+    exit 1
+  fi
   # The tests connect as an ordinary role with a password, as a deployment
   # would; it makes the roles and logins of the least-privilege tests.
   as_user "$bindir/psql" -h "$dir" -p "$port" -U postgres -d postgres -qtA \

@@ -25,6 +25,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using apptest::AppFolder;
@@ -369,6 +370,23 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("quenmoor: %1 is a folder, not the configuration file")}),
     [](const ::testing::TestParamInfo<ProblemCase>& row) { return std::string(row.param.name); });
 
+// Whether the account may run the program (every folder above it open to it:
+// a tree under /root is not).
+bool accountMayRun(uid_t uid, gid_t gid, const QString& program)
+{
+    const QByteArray path = QFile::encodeName(program);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(2);
+        ::_exit(::access(path.constData(), X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The client runs as the applicant's account, the file was written by root:
 // the file is there, and the client says that it may not read it. Once
 // write-config gives the file to that account, the start-up reads it and goes
@@ -382,6 +400,8 @@ TEST_F(StartupProcessTest, ConfigurationTheAccountMayNotReadIsNotTakenForAMissin
         GTEST_SKIP() << "no account nobody";
     const uid_t uid = nobody->pw_uid;
     const gid_t gid = nobody->pw_gid;
+    if (!accountMayRun(uid, gid, program))
+        GTEST_SKIP() << "the account nobody may not run " << program.toStdString();
     const auto asNobody = [uid, gid] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
             ::_exit(127);
@@ -443,6 +463,8 @@ TEST_F(StartupProcessTest, DataSourceInAFileTheAccountMayOnlyReadIsFound)
     database.loadSchema(true);
     const uid_t uid = nobody->pw_uid;
     const gid_t gid = nobody->pw_gid;
+    if (!accountMayRun(uid, gid, program))
+        GTEST_SKIP() << "the account nobody may not run " << program.toStdString();
     const auto asNobody = [uid, gid] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
             ::_exit(127);
