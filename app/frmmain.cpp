@@ -121,9 +121,15 @@ void frmMain::Command2_Click()
     if (m_currentPage <= 0)
         return;
     --m_currentPage;
-    if (m_currentPage == 0)
-        m_form.Command2->setEnabled(false);
     m_form.Command3->setEnabled(true);
+    if (m_currentPage == 0) {
+        // A disabled button hands its focus to the next one in the tab order;
+        // it goes to the other paging button instead, so that one more press
+        // of Enter pages back rather than doing what comes next.
+        if (m_form.Command2->hasFocus())
+            m_form.Command3->setFocus(Qt::OtherFocusReason);
+        m_form.Command2->setEnabled(false);
+    }
     showPage(m_currentPage);
 }
 
@@ -132,9 +138,14 @@ void frmMain::Command3_Click()
     if (m_currentPage >= kLastPage)
         return;
     ++m_currentPage;
-    if (m_currentPage == kLastPage)
-        m_form.Command3->setEnabled(false);
     m_form.Command2->setEnabled(true);
+    if (m_currentPage == kLastPage) {
+        // Next in the tab order is 提交: one more Enter on the last page would
+        // submit the form (and send an accepted application back for review).
+        if (m_form.Command3->hasFocus())
+            m_form.Command2->setFocus(Qt::OtherFocusReason);
+        m_form.Command3->setEnabled(false);
+    }
     showPage(m_currentPage);
 }
 

@@ -27,7 +27,7 @@ const QString kPrinting = QStringLiteral("正在打印...");
 // Restores the button however the print ends.
 class ButtonWhilePrinting {
 public:
-    explicit ButtonWhilePrinting(QPushButton& button) : m_button(button)
+    explicit ButtonWhilePrinting(QPushButton& button) : m_button(button), m_hadFocus(button.hasFocus())
     {
         m_button.setText(kPrinting);
         m_button.setEnabled(false);
@@ -38,12 +38,17 @@ public:
     {
         m_button.setText(kCaption);
         m_button.setEnabled(true);
+        // Disabled, it handed the focus on (to 退出): the next Enter prints
+        // another copy, as it did before, rather than closing the window.
+        if (m_hadFocus)
+            m_button.setFocus(Qt::OtherFocusReason);
     }
     ButtonWhilePrinting(const ButtonWhilePrinting&) = delete;
     ButtonWhilePrinting& operator=(const ButtonWhilePrinting&) = delete;
 
 private:
     QPushButton& m_button;
+    bool m_hadFocus;
 };
 
 void readFormTexts(VBDbOper& dbOper, TicketPanel& panel)

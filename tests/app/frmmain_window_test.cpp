@@ -394,6 +394,30 @@ TEST_F(WindowTest, EnterOnAFocusedButtonClicksIt)
     EXPECT_EQ(window->CurrentPage(), 1);
 }
 
+// Paging by Enter to an end leaves the focus on the other paging button: the
+// button that comes next in the tab order (提交 after 下一页) is never
+// pressed by one Enter too many.
+TEST_F(WindowTest, EnterPressedPastTheLastPageOrTheFirstPagesBackAndNeverSubmits)
+{
+    const QString status = control<QLabel>(QStringLiteral("Label6"))->text();
+    button(3)->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(window->CurrentPage(), 4);
+    EXPECT_EQ(focusedName(), QStringLiteral("Command2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(window->CurrentPage(), 3);
+    EXPECT_EQ(control<QLabel>(QStringLiteral("Label6"))->text(), status) << "nothing was submitted";
+
+    button(2)->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(window->CurrentPage(), 0);
+    EXPECT_EQ(focusedName(), QStringLiteral("Command3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(window->CurrentPage(), 1);
+}
+
 TEST_F(WindowTest, ExitButtonClosesTheWindow)
 {
     QTest::mouseClick(button(7), Qt::LeftButton);

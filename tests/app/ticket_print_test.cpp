@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -272,6 +274,23 @@ TEST_P(TicketPrintTest, TwoPrintsInARowGiveTwoEqualJobs)
     EXPECT_EQ(first, page(jobs[1]));
     expectPageShowsThePanel(first, QStringLiteral("0105"), false);
     EXPECT_EQ(printedFlag(*database), true);
+}
+
+// Disabled while it prints, the button hands its focus on (to 退出 in the
+// window); it takes it back after, so that the next Enter prints again.
+TEST_P(TicketPrintTest, FocusedButtonKeepsTheFocusAfterThePrint)
+{
+    insertApplicant(*database, 1, 5);
+    auto* next = new QPushButton(QStringLiteral("退出"), desk.window.get());
+    QWidget::setTabOrder(desk.Command9, next);
+    desk.window->show();
+    desk.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(desk.window.get()));
+    desk.Command9->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(desk.Command9->hasFocus());
+    print();
+    EXPECT_TRUE(desk.Command9->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    EXPECT_EQ(queue->waitForJobs(1).size(), 1);
 }
 
 TEST_P(TicketPrintTest, QueueThatRefusesTheJobIsReportedTheRowIsMarkedAndNoPdfWhenDeclined)
