@@ -122,6 +122,22 @@ Saved save(VBDbOper& db, VBSQL& record, QString& selectID, platform::ControlGrou
     record.AddRecord(QStringLiteral("理由"), QString());
     record.AddRecord(QStringLiteral("打印"), QStringLiteral("False"));
 
+    // A changed number must stay one the login window takes (15 or 18
+    // characters; it finds a row whatever blanks follow): moved to another,
+    // the application would be out of its applicant's reach.
+    const qsizetype typedAt = record.Fields().indexOf(kNumber);
+    if (typedAt >= 0) {
+        QString typed = record.Values().at(typedAt);
+        if (typed != selectID) {
+            while (typed.endsWith(QLatin1Char(' ')))
+                typed.chop(1);
+            if (typed.size() != 15 && typed.size() != 18) {
+                platform::showMessage(QStringLiteral("身份证号码应为15位或18位,请检查！"), QStringLiteral("提示"),
+                                      platform::MessageIcon::Information, platform::MessageButtons::Ok);
+                return Saved::NumberRefused;
+            }
+        }
+    }
     if (record.EqualRecord({kNumber})) {
         platform::showMessage(QStringLiteral("身份证号码重复,请检查！"), QStringLiteral("提示"),
                               platform::MessageIcon::Information, platform::MessageButtons::Ok);
@@ -134,9 +150,8 @@ Saved save(VBDbOper& db, VBSQL& record, QString& selectID, platform::ControlGrou
 
     // The update wrote the typed number into the row: from now on the row is
     // found by it.
-    const qsizetype written = record.Fields().indexOf(kNumber);
-    if (written >= 0)
-        selectID = record.Values().at(written);
+    if (typedAt >= 0)
+        selectID = record.Values().at(typedAt);
 
     QString file;
     const bool photoStored = db.SaveImage(rowQuery(db, byNumber + QLatin1Char(',') + db.QuoteName(kPhoto)), kPhoto,

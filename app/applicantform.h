@@ -49,6 +49,7 @@ Loaded load(VBDbOper& db, VBSQL& record, const QString& selectID, platform::Cont
 enum class Saved {
     Submitted,   // the row and the photo are stored
     Duplicate,   // another row holds the typed ID-card number; nothing was written
+    NumberRefused, // the number was changed to one the login cannot take; nothing was written
     PhotoNotStored, // the form's columns are stored, the photo could not be
     Failed,      // the update did not run; nothing was written
 };

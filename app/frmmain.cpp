@@ -192,6 +192,7 @@ bool frmMain::SaveApplication()
         m_stored = submitted;
         return false;
     case applicantform::Saved::Duplicate:
+    case applicantform::Saved::NumberRefused:
         // The page in front stays; the number field takes the focus.
         m_form.Text1.item(5)->setFocus();
         return false;

@@ -225,6 +225,43 @@ TEST_P(SubmitTest, NumberOfAnotherApplicantIsRefusedWithTheFocusInTheNumberField
     EXPECT_EQ(window->SelectID, kNumber);
 }
 
+// The login takes 15 or 18 characters (and finds a row whatever blanks
+// follow): a number changed to another length would leave the application
+// out of its applicant's reach.
+TEST_P(SubmitTest, NumberChangedToOneTheLoginCannotTakeIsRefused)
+{
+    insertApplicant(kNumber, {{QStringLiteral("姓名"), QStringLiteral("甲")}});
+    const auto before = storedRow(kNumber);
+    for (const QString& typed : {kNumber.left(17), kNumber + QStringLiteral("1"), QString(), kNumber.left(16)}) {
+        SCOPED_TRACE(typed.toStdString());
+        boxes->shown.clear();
+        openWindow(kNumber);
+        typeInto(text(5), typed);
+        goToPage(2);
+        submit();
+        ASSERT_EQ(boxes->shown.size(), 1);
+        EXPECT_EQ(boxes->shown[0].text, QStringLiteral("身份证号码应为15位或18位,请检查！"));
+        EXPECT_EQ(boxes->shown[0].title, QStringLiteral("提示"));
+        EXPECT_EQ(status(), kSubmitFailed);
+        EXPECT_EQ(focused(), text(5));
+        EXPECT_EQ(window->CurrentPage(), 2);
+        EXPECT_EQ(storedRow(kNumber), before) << "nothing written";
+        EXPECT_EQ(window->SelectID, kNumber);
+    }
+    // Fifteen characters, or eighteen with blanks after them, are taken.
+    for (const QString& typed : {QStringLiteral("150102900101123"), QStringLiteral("150102199001011235  ")}) {
+        SCOPED_TRACE(typed.toStdString());
+        boxes->shown.clear();
+        const QString current = window->SelectID;
+        openWindow(current);
+        typeInto(text(5), typed);
+        submit();
+        EXPECT_TRUE(boxes->shown.isEmpty());
+        EXPECT_EQ(status(), kSubmitted);
+        EXPECT_EQ(window->SelectID, typed);
+    }
+}
+
 TEST_P(SubmitTest, UnchangedNumberPassesTheDuplicateTest)
 {
     insertApplicant(kNumber);
