@@ -33,8 +33,10 @@ void printList(Database& db, const QString& column, bool withColumn)
     db::Recordset rs = db.select(QStringLiteral("SELECT {编号}, {值} FROM {词典} WHERE {字段} = ? ORDER BY {编号}"),
                                  {office::textValue(column)});
     for (; !rs.eof(); rs.moveNext()) {
-        const QString line = office::text(rs.field(0)) + QLatin1Char('\t') + office::text(rs.field(1));
-        office::say(withColumn ? column + QLatin1Char('\t') + line : line);
+        QStringList cells{office::text(rs.field(0)), office::text(rs.field(1))};
+        if (withColumn)
+            cells.prepend(column);
+        office::sayCells(cells);
     }
 }
 

@@ -74,7 +74,7 @@ int runPhase(const QStringList& args)
     return office::runGuarded(command, [&] {
         if (words.isEmpty()) {
             const std::optional<QString> stored = parameter(db, kPhase);
-            office::say(QStringLiteral("%1: %2\n%3").arg(kPhase, stored.value_or(QString()), phaseMeaning(stored)));
+            office::say(QStringLiteral("%1: %2\n%3").arg(kPhase, office::escaped(stored.value_or(QString())), phaseMeaning(stored)));
             return office::kDone;
         }
         setParameter(db, kPhase, words.first());
@@ -101,7 +101,7 @@ int runParam(const QStringList& args)
         if (words.isEmpty()) {
             db::Recordset rs = db.select(QStringLiteral("SELECT {名称}, {值} FROM {参数} ORDER BY {名称}"));
             for (; !rs.eof(); rs.moveNext())
-                office::say(office::text(rs.field(0)) + QLatin1Char('\t') + office::text(rs.field(1)));
+                office::sayCells({office::text(rs.field(0)), office::text(rs.field(1))});
             return office::kDone;
         }
         if (words.size() == 1) {

@@ -25,28 +25,32 @@ void say(const QString& text)
     out.flush();
 }
 
+QString escaped(const QString& cell)
+{
+    QString out;
+    out.reserve(cell.size());
+    for (const QChar c : cell) {
+        const char16_t u = c.unicode();
+        if (u == u'\t')
+            out += QLatin1String("\\t");
+        else if (u == u'\n')
+            out += QLatin1String("\\n");
+        else if (u == u'\r')
+            out += QLatin1String("\\r");
+        else if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+            out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 void sayCells(const QStringList& cells)
 {
     QStringList shown;
     shown.reserve(cells.size());
-    for (const QString& cell : cells) {
-        QString out;
-        out.reserve(cell.size());
-        for (const QChar c : cell) {
-            const char16_t u = c.unicode();
-            if (u == u'\t')
-                out += QLatin1String("\\t");
-            else if (u == u'\n')
-                out += QLatin1String("\\n");
-            else if (u == u'\r')
-                out += QLatin1String("\\r");
-            else if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
-                out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-        shown << out;
-    }
+    for (const QString& cell : cells)
+        shown << escaped(cell);
     say(shown.join(QLatin1Char('\t')));
 }
 

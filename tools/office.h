@@ -34,6 +34,8 @@ void say(const QString& text);
 // \t, \n, \r or \xHH, so that no value can make a line of its own or reach
 // the terminal as a command.
 void sayCells(const QStringList& cells);
+// A cell as sayCells writes it.
+QString escaped(const QString& cell);
 
 // Parses args (the words after the command's name) with the options given
 // and --odbc, which every office command needs. On a mistake reports it with

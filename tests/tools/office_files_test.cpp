@@ -508,6 +508,21 @@ TEST_P(OfficeFiles, ListShowsControlCharactersOfAValueAsEscapes)
     EXPECT_EQ(lines.at(0), kNotReviewed + QStringLiteral("\t恶意\\x1b[31m\\r\\n%1\\t李华\\t\\t审核通过\\x7f\t文秘岗\t未审核\t\t")
                                              .arg(kRejected));
     EXPECT_FALSE(run.outText().contains(QChar(0x1b)));
+
+    // So do the lists of the dictionary and the parameters, and the phase.
+    const QString value = QStringLiteral("坏\n1\t伪造\x1b[31m");
+    ASSERT_EQ(office->admin({"dict", "add", "民族", value}).exitCode, 0);
+    ASSERT_EQ(office->admin({"param", "考试名称", value}).exitCode, 0);
+    ASSERT_EQ(office->admin({"phase", value}).exitCode, 0);
+    for (const QStringList& command : {QStringList{"dict", "list", "民族"}, QStringList{"dict", "list"}, QStringList{"param"},
+                                       QStringList{"phase"}}) {
+        SCOPED_TRACE(command.join(QLatin1Char(' ')).toStdString());
+        const testsupport::ProgramRun list = office->admin(command);
+        EXPECT_EQ(list.exitCode, 0) << list.errText().toStdString();
+        EXPECT_TRUE(list.outText().contains(QStringLiteral("坏\\n1\\t伪造\\x1b[31m"))) << list.outText().toStdString();
+        EXPECT_FALSE(list.outText().contains(QChar(0x1b)));
+        EXPECT_FALSE(list.outText().contains(QStringLiteral("\n1\t伪造")));
+    }
 }
 
 // psqlODBC hands flags over as the characters 1 and 0 unless told
