@@ -92,6 +92,18 @@ QString configurationProblem(const QString& file, qsizetype lines)
                               "quenmoor-admin write-config --owner gives the file to the account that runs the client")
             .arg(path, platform::currentAccountName(), info.owner().isEmpty() ? QString::number(info.ownerId())
                                                                               : info.owner());
+    if (!info.isFile())
+        return QStringLiteral("%1 is not a regular file").arg(path);
+    // Lines end with CR LF (a lone CR counts too); a file written with LF
+    // alone is one line here.
+    QFile content(path);
+    if (content.open(QIODevice::ReadOnly)) {
+        const QByteArray text = content.read(1 << 20);
+        if (text.contains('\n') && !text.contains('\r'))
+            return QStringLiteral("%1 holds %2 lines, not 4: its lines end with LF alone, and they must end with CR LF")
+                .arg(path)
+                .arg(lines);
+    }
     return QStringLiteral("%1 holds %2 lines, not 4").arg(path).arg(lines);
 }
 

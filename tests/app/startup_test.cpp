@@ -365,6 +365,14 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("quenmoor: %1 holds 3 lines, not 4")},
         ProblemCase{"Empty", [](const AppFolder& f) { f.writeConfigBytes(""); },
                     QStringLiteral("quenmoor: %1 holds 0 lines, not 4")},
+        ProblemCase{"LineEndsOfLfAlone", [](const AppFolder& f) { f.writeConfigBytes("a\nb\nc\n\n"); },
+                    QStringLiteral("quenmoor: %1 holds 1 lines, not 4: its lines end with LF alone, and they must end "
+                                   "with CR LF")},
+        ProblemCase{"NoRegularFile",
+                    [](const AppFolder& f) {
+                        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), f.modelFile(QStringLiteral("Config.ini"))));
+                    },
+                    QStringLiteral("quenmoor: %1 is not a regular file")},
         ProblemCase{"AFolderInItsPlace",
                     [](const AppFolder& f) { QDir().mkpath(f.modelFile(QStringLiteral("Config.ini"))); },
                     QStringLiteral("quenmoor: %1 is a folder, not the configuration file")}),
