@@ -18,13 +18,14 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-dir=${QUENMOOR_CUPS_DIR:-$here/build/cups}
+dir=$(realpath -m "${QUENMOOR_CUPS_DIR:-$here/build/cups}")
 socket=$dir/cups.sock
 pidfile=$dir/cupsd.pid
 user=lp
 
 as_user() {
-  if [ "$(id -u)" -eq 0 ]; then runuser -u "$user" -- "$@"; else "$@"; fi
+  # From / : the current folder may be one the user cannot enter (/root).
+  if [ "$(id -u)" -eq 0 ]; then (cd / && runuser -u "$user" -- "$@"); else "$@"; fi
 }
 
 # Client tools talk to this server only.

@@ -10,7 +10,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-dir=${QUENMOOR_PG_DIR:-$here/build/pg}
+dir=$(realpath -m "${QUENMOOR_PG_DIR:-$here/build/pg}")
 port=${QUENMOOR_PG_PORT:-55432}
 bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
 data=$dir/data
@@ -18,7 +18,8 @@ log=$dir/server.log
 user=postgres
 
 as_user() {
-  if [ "$(id -u)" -eq 0 ]; then runuser -u "$user" -- "$@"; else "$@"; fi
+  # From / : the current folder may be one the user cannot enter (/root).
+  if [ "$(id -u)" -eq 0 ]; then (cd / && runuser -u "$user" -- "$@"); else "$@"; fi
 }
 
 init() {
