@@ -214,7 +214,16 @@ void ConnectionPrivate::open()
     schemaMayHaveChanged();
     queryTimeout = queryTimeoutSetting();
     odbc::OdbcTarget target = odbc::translateConnectionString(connectionString);
-    odbc::limitLockWait(target, queryTimeout);
+    // While a SQLite file opens, another connection's exclusive lock is met
+    // twice (by the driver's connect and by proveSQLiteDatabase), so each
+    // wait is half the time the open may take; statements after the open
+    // wait as long as any statement may (the query time-out).
+    const qint64 statementWait = qint64(queryTimeout) * 1000;
+    openLockWait = timeout > 0 ? qint64(timeout) * 500 : statementWait;
+    if (statementWait > 0 && statementWait < openLockWait)
+        openLockWait = statementWait;
+    if (!odbc::limitLockWait(target, openLockWait))
+        openLockWait = 0;
     SQLHDBC raw = SQL_NULL_HDBC;
     odbc::check(SQLAllocHandle(SQL_HANDLE_DBC, odbc::environment(), &raw), SQL_HANDLE_ENV,
                 odbc::environment(), "Making a connection");
@@ -296,6 +305,10 @@ void ConnectionPrivate::proveSQLiteDatabase()
     try {
         odbc::run(dbc.get(), QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, odbc::Reading::Rows, false,
                   queryTimeout);
+        const qint64 statementWait = qint64(queryTimeout) * 1000;
+        if (openLockWait > 0 && statementWait > 0 && openLockWait != statementWait)
+            odbc::run(dbc.get(), QStringLiteral("PRAGMA busy_timeout = %1").arg(statementWait), {}, odbc::Reading::Rows,
+                      false, queryTimeout);
     } catch (const Error& e) {
         markLost();
         throw Error(Error::Kind::Driver,

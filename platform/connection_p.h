@@ -37,6 +37,10 @@ struct ConnectionPrivate {
     QString connectionString;
     int timeout = 15;
     int queryTimeout = 30;
+    // SQLite's wait for another connection's lock, in milliseconds, while
+    // the connection opens (0: the string chose it, or the driver is no
+    // SQLite).
+    qint64 openLockWait = 0;
     odbc::Handle dbc;
     bool connected = false;
     Engine engine = Engine::Unknown;

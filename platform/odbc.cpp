@@ -431,18 +431,19 @@ bool chooses(const OdbcTarget& target, const QString& attribute)
     return parseOleDb(target.odbcString).contains(attribute.toLower());
 }
 
-void limitLockWait(OdbcTarget& target, int seconds)
+bool limitLockWait(OdbcTarget& target, qint64 milliseconds)
 {
-    if (seconds <= 0 || !driverOf(target).contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
-        return;
+    if (milliseconds <= 0 || !driverOf(target).contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+        return false;
     if (chooses(target, QStringLiteral("Timeout")))
-        return;
-    const QString wait = QString::number(qint64(seconds) * 1000);
+        return false;
+    const QString wait = QString::number(milliseconds);
     if (!target.dataSource.isEmpty()) {
         set(target.dataSource, QStringLiteral("Timeout"), wait);
-        return;
+        return true;
     }
     appendAttribute(target.odbcString, QStringLiteral("Timeout=") + wait + QLatin1Char(';'));
+    return true;
 }
 
 int serverPortOf(const OdbcTarget& target)

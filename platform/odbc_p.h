@@ -123,9 +123,10 @@ bool chooses(const OdbcTarget& target, const QString& attribute);
 
 // SQLite's driver waits for another connection's lock 100 seconds unless
 // told otherwise (its Timeout, in milliseconds), and takes no query time-out:
-// the target then waits seconds, unless it sets a wait of its own. Other
-// targets, and 0 seconds (no limit), are left as they are.
-void limitLockWait(OdbcTarget& target, int seconds);
+// the target then waits that long, unless it sets a wait of its own. Other
+// targets, and 0 (no limit), are left as they are. True when the wait was
+// set.
+bool limitLockWait(OdbcTarget& target, qint64 milliseconds);
 
 // The TCP port the target's server listens on, as far as the target says
 // (its Port, or PostgreSQL's default); 0 when it does not say.

@@ -205,4 +205,45 @@ TEST(LockedSQLiteDatabase, AStatementWaitsNoLongerThanTheQueryTimeout)
         qunsetenv("QUENMOOR_QUERY_TIMEOUT");
 }
 
+// The open proves the file with a statement: another connection's exclusive
+// lock is waited for no longer than the open may take (the connection
+// time-out), and statements after it wait up to the query time-out.
+TEST(LockedSQLiteDatabase, AnOpenWaitsNoLongerThanTheConnectionTimeoutAndLaterStatementsTheQueryTimeout)
+{
+    const bool hadSetting = qEnvironmentVariableIsSet("QUENMOOR_QUERY_TIMEOUT");
+    const QByteArray savedSetting = qgetenv("QUENMOOR_QUERY_TIMEOUT");
+    qputenv("QUENMOOR_QUERY_TIMEOUT", "6");
+    {
+        testsupport::TestDatabase database(testsupport::Engine::SQLite);
+        ASSERT_TRUE(database.available()) << database.unavailableReason().toStdString();
+        database.exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        db::Connection holder;
+        holder.setConnectionString(database.connectionString());
+        holder.open();
+        holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+
+        db::Connection late;
+        late.setConnectionString(database.connectionString());
+        late.setConnectionTimeout(1);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_THROW(late.open(), db::Error);
+        const qint64 openWait = timer.elapsed();
+        EXPECT_LT(openWait, 4000) << "the open waited for the lock as long as a statement may";
+        holder.execute(QStringLiteral("ROLLBACK"));
+
+        late.open();
+        holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        timer.restart();
+        EXPECT_THROW(late.execute(QStringLiteral("insert into t values (1)")), db::Error);
+        EXPECT_GE(timer.elapsed(), 4000) << "a statement waits up to the query time-out";
+        holder.execute(QStringLiteral("ROLLBACK"));
+        late.execute(QStringLiteral("insert into t values (2)"));
+    }
+    if (hadSetting)
+        qputenv("QUENMOOR_QUERY_TIMEOUT", savedSetting);
+    else
+        qunsetenv("QUENMOOR_QUERY_TIMEOUT");
+}
+
 } // namespace
