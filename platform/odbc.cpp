@@ -88,14 +88,30 @@ bool isLinkFailure(const QString& state)
     return state.startsWith(QLatin1String("08")) || state == QLatin1String("25P03") || isNotSent(state);
 }
 
-QString blank(QString text, const QString& secret)
-{
-    if (!secret.isEmpty())
-        text.replace(secret, QStringLiteral("****"));
-    return text;
-}
-
 } // namespace
+
+QString withoutSecret(const QString& text, const QString& secret)
+{
+    if (secret.isEmpty())
+        return text;
+    // Only where the secret stands as a value (a connection string's, or a
+    // quoted one), never inside a word: blanked there, a short password
+    // would show which letters it is made of.
+    const auto opens = [](QChar c) { return c == u'=' || c == u'{' || c == u'\'' || c == u'"' || c.isSpace(); };
+    const auto closes = [](QChar c) { return c == u';' || c == u'}' || c == u'\'' || c == u'"' || c.isSpace(); };
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(secret); at >= 0; at = text.indexOf(secret, at + 1)) {
+        const qsizetype end = at + secret.size();
+        if (at < from || (at > 0 && !opens(text.at(at - 1))) || (end < text.size() && !closes(text.at(end))))
+            continue;
+        out += QStringView(text).mid(from, at - from);
+        out += QLatin1String("****");
+        from = end;
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
 
 Error makeError(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QString& secret)
 {
@@ -104,7 +120,7 @@ Error makeError(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QStr
         return Error(Error::Kind::Driver, QStringLiteral("%1 failed (the driver gave no description).").arg(QLatin1String(what)));
     QStringList lines;
     for (const Diagnostic& d : records)
-        lines << QStringLiteral("[%1] %2").arg(d.sqlState, blank(d.message, secret));
+        lines << QStringLiteral("[%1] %2").arg(d.sqlState, withoutSecret(d.message, secret));
     const Diagnostic& first = records.first();
     Error::Kind kind = Error::Kind::Driver;
     for (const Diagnostic& d : records) {

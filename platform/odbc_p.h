@@ -61,6 +61,9 @@ QList<Diagnostic> diagnostics(SQLSMALLINT type, SQLHANDLE handle);
 // operation when the driver gives no record. `secret` (a password) is blanked
 // out of every message.
 Error makeError(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QString& secret = {});
+// A driver's message with the secret (a password) written as **** where it
+// stands as a value: after = or {, or between quotes or blanks.
+QString withoutSecret(const QString& text, const QString& secret);
 
 // The one checked path: throws Error unless rc is SQL_SUCCESS or
 // SQL_SUCCESS_WITH_INFO (or SQL_NO_DATA when allowed).

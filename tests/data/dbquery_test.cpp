@@ -364,6 +364,33 @@ TEST(SourceOperations, ServerPortIsTheOneTheStringNames)
     }
 }
 
+// A password in a driver's message is blanked where it stands as a value,
+// never inside a word, where the blanks would spell out its letters.
+TEST(DriverMessages, ShowAPasswordOnlyAsStars)
+{
+    const struct {
+        const char* name;
+        const char* message;
+        const char* secret;
+        const char* shown;
+    } cases[] = {
+        {"EchoedString", "connect failed: DSN=x;PWD=or;UID=u", "or", "connect failed: DSN=x;PWD=****;UID=u"},
+        {"Braced", "Driver={x};Pwd={a;b};", "a;b", "Driver={x};Pwd={****};"},
+        {"Quoted", "password 'Secret-1' is wrong", "Secret-1", "password '****' is wrong"},
+        {"AtTheEnd", "Password=Secret-1", "Secret-1", "Password=****"},
+        {"InsideWords", "password authentication failed for user \"quenmoor\"", "or",
+         "password authentication failed for user \"quenmoor\""},
+        {"PartOfAValue", "PWD=orange;", "or", "PWD=orange;"},
+        {"Twice", "PWD=k; again \"k\"", "k", "PWD=****; again \"****\""},
+        {"NoSecret", "PWD=x;", "", "PWD=x;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(db::odbc::withoutSecret(QString::fromUtf8(c.message), QString::fromUtf8(c.secret)).toStdString(),
+                  std::string(c.shown));
+    }
+}
+
 // The private data source of a connection changes ODBCINI's value only: the
 // environment keeps its entries, which Qt's and fontconfig's threads read
 // meanwhile. An ODBCINI that was not set stays as an empty entry, which the
