@@ -40,6 +40,22 @@ bool optionValue(const QStringList& args, const QString& name, QString* value)
     return true;
 }
 
+// The first word of args that is neither one of the flags nor one of the
+// options with a value (with its value after it); empty when there is none.
+QString unexpectedWord(const QStringList& args, const QStringList& flags, const QStringList& valued)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (flags.contains(args.at(i)))
+            continue;
+        if (valued.contains(args.at(i)) && i + 1 < args.size()) {
+            ++i;
+            continue;
+        }
+        return args.at(i);
+    }
+    return {};
+}
+
 // Whether an ODBC connection string sets the password attribute (keywords
 // are case-insensitive and may have blanks around them).
 bool holdsPassword(const QString& connectionString)
@@ -94,6 +110,16 @@ int createTables(const QString& connectionString, bool sample)
 
 int runInitDb(const QStringList& args)
 {
+    const QString usage = QStringLiteral("usage: quenmoor-admin init-db --odbc \"CONNECTION STRING\"|- [--sample] [--roles "
+                                         "[--office-role NAME] [--client-role NAME]]\n");
+    // A mistyped option must not pass for a run without it.
+    const QString unexpected = unexpectedWord(args, {QStringLiteral("--sample"), QStringLiteral("--roles")},
+                                              {QStringLiteral("--odbc"), QStringLiteral("--office-role"),
+                                               QStringLiteral("--client-role")});
+    if (!unexpected.isEmpty()) {
+        err() << "quenmoor-admin init-db: unexpected argument '" << unexpected << "'\n" << usage;
+        return 2;
+    }
     QString conn;
     const bool given = optionValue(args, QStringLiteral("--odbc"), &conn);
     if (given && conn == QLatin1String("-")) {
@@ -105,7 +131,7 @@ int runInitDb(const QStringList& args)
                  "standard input instead\n";
     }
     if (!given || conn.trimmed().isEmpty()) {
-        err() << "usage: quenmoor-admin init-db --odbc \"CONNECTION STRING\"|- [--sample] [--roles [--office-role NAME] [--client-role NAME]]\n";
+        err() << usage;
         return 2;
     }
     int rc = createTables(conn, args.contains(QStringLiteral("--sample")));
@@ -127,6 +153,12 @@ int runInitDb(const QStringList& args)
 int runDemo(const QStringList& args)
 {
     QString dir;
+    const QString unexpected = unexpectedWord(args, {}, {QStringLiteral("--app-dir")});
+    if (!unexpected.isEmpty()) {
+        err() << "quenmoor-admin demo: unexpected argument '" << unexpected << "'\n";
+        err() << "usage: quenmoor-admin demo --app-dir DIR\n";
+        return 2;
+    }
     if (!optionValue(args, QStringLiteral("--app-dir"), &dir) || dir.isEmpty()) {
         err() << "usage: quenmoor-admin demo --app-dir DIR\n";
         return 2;

@@ -26,9 +26,11 @@ struct CommandEntry {
 
 // One entry per command; each lives in its own cmd_*.cpp.
 const CommandEntry kCommands[] = {
-    {"init-db", "create the tables (and with --sample the sample rows)", "--odbc CONNECTION-STRING [--sample]",
+    {"init-db", "create the tables (and with --sample the sample rows)",
+     "--odbc CONNECTION-STRING [--sample] [--roles [--office-role NAME] [--client-role NAME]]",
      "CONNECTION-STRING is an ODBC connection string as the driver takes it. Given as -, it is read\n"
-     "from standard input, which keeps a password out of the process list and the shell's history.\n",
+     "from standard input, which keeps a password out of the process list and the shell's history.\n"
+     "--roles also creates the office's and the client's database roles (PostgreSQL and SQL Server).\n",
      &tools::runInitDb},
     {"demo", "make a ready demo folder on an embedded SQLite database", "--app-dir DIR", "", &tools::runDemo},
     {"encipher", "encipher standard input's lines under --key (or QUENMOOR_CONFIG_KEY)", "[--key KEY]", "",

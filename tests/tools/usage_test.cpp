@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AnswerCase{"Help", {"--help"}, kHelp}, AnswerCase{"ShortHelp", {"-h"}, kHelp},
                       AnswerCase{"HelpCommand", {"help"}, kHelp}, AnswerCase{"Version", {"--version"}, kVersion},
                       AnswerCase{"ShortVersion", {"-v"}, kVersion},
-                      AnswerCase{"InitDbHelp", {"init-db", "--help"}, "^Usage: quenmoor-admin init-db --odbc(.|\\n)*-"},
+                      AnswerCase{"InitDbHelp", {"init-db", "--help"}, "^Usage: quenmoor-admin init-db --odbc(.|\\n)*--roles(.|\\n)*-"},
                       AnswerCase{"WriteConfigHelp",
                                  {"write-config", "-h"},
                                  "^Usage: quenmoor-admin write-config (.|\\n)*--owner USER\\[:GROUP\\]"}),
@@ -65,7 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
     Args, AdminRefusesTest,
     ::testing::Values(RefusalCase{"NoCommand", {}, "Usage:"},
                       RefusalCase{"UnknownOption", {"--bogus"}, "Unknown option 'bogus'"},
-                      RefusalCase{"UnknownCommand", {"no-such-command"}, "unknown command 'no-such-command'"}),
+                      RefusalCase{"UnknownCommand", {"no-such-command"}, "unknown command 'no-such-command'"},
+                      // A mistyped option is no run without it.
+                      RefusalCase{"InitDbMistypedOption", {"init-db", "--odbc", "Driver=SQLite3;Database=/nonexistent/x.db;", "--sampel"},
+                                  "unexpected argument '--sampel'"},
+                      RefusalCase{"InitDbStrayWord", {"init-db", "--odbc", "Driver=SQLite3;Database=/nonexistent/x.db;", "extra"},
+                                  "unexpected argument 'extra'"},
+                      RefusalCase{"DemoUnknownOption", {"demo", "--app-dir", "/nonexistent/demo", "--bogus"},
+                                  "unexpected argument '--bogus'"}),
     [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
 
 // What a command prints to a full disk is not a success: the command says so
