@@ -72,7 +72,15 @@ bool parse(const QByteArray& bytes, QList<Record>* records, QString* error)
     bool ok = true;
     while (ok && !rest.isEmpty()) {
         ++st.currentLine;
-        const qsizetype end = rest.indexOf('\n');
+        // A line ends with LF, CR LF, or a CR alone (as old spreadsheets
+        // on the Mac save).
+        qsizetype end = -1;
+        for (qsizetype i = 0; i < rest.size(); ++i) {
+            if (rest[i] == '\n' || rest[i] == '\r') {
+                end = rest[i] == '\r' && i + 1 < rest.size() && rest[i + 1] == '\n' ? i + 1 : i;
+                break;
+            }
+        }
         const QByteArrayView line = end < 0 ? rest : rest.first(end + 1);
         rest = rest.sliced(line.size());
         // A record begins on the first line after the last one that is not empty.

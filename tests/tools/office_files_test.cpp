@@ -98,6 +98,8 @@ TEST_P(OfficeFiles, ReviewImportOfALineThatCannotBeReadNamesItAndChangesNothing)
         {"a broken quote", QStringLiteral("%1,True,\n%2,False,照片\"不清\n").arg(kNotReviewed, kRejected).toUtf8()},
         // 学历不符 in GBK
         {"GBK text", QStringLiteral("%1,True,\n%2,False,").arg(kNotReviewed, kRejected).toUtf8() + "\xD1\xA7\xC0\xFA\xB2\xBB\xB7\xFB\r\n"},
+        // Lines that end with CR alone are counted as lines.
+        {"a broken quote after CR line ends", QStringLiteral("%1,True,\r%2,False,照片\"不清\r").arg(kNotReviewed, kRejected).toUtf8()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
