@@ -3,6 +3,7 @@
 #include "data/vbdboper.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace schema {
 
@@ -53,6 +54,45 @@ QStringList splitStatements(const QString& text)
     return out;
 }
 
+QString missingColumns(db::Connection& connection, const QStringList& statements)
+{
+    static const QRegularExpression table(QStringLiteral(R"(CREATE TABLE (?:IF NOT EXISTS )?[\["]([^\]"]+)[\]"]\s*\()"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression column(QStringLiteral(R"(^\s*[\["]([^\]"]+)[\]"]\s+[A-Za-z])"),
+                                           QRegularExpression::MultilineOption);
+    QStringList problems;
+    for (const QString& statement : statements) {
+        const QRegularExpressionMatch t = table.match(statement);
+        if (!t.hasMatch())
+            continue;
+        QStringList expected;
+        for (auto it = column.globalMatch(statement, t.capturedEnd()); it.hasNext();)
+            expected << it.next().captured(1);
+        db::Recordset rs;
+        try {
+            rs.open(connection, QStringLiteral("SELECT * FROM ") + connection.quoteIdentifier(t.captured(1))
+                                    + QStringLiteral(" WHERE 1 = 0"));
+        } catch (const db::Error&) {
+            continue; // not there yet: the statement makes it
+        }
+        QStringList present;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            present << rs.field(i).name();
+        QStringList missing;
+        for (const QString& name : expected) {
+            if (!present.contains(name, Qt::CaseInsensitive))
+                missing << name;
+        }
+        if (!missing.isEmpty())
+            problems << QStringLiteral("the table %1 is there already without the column(s) %2")
+                            .arg(t.captured(1), missing.join(QStringLiteral(", ")));
+    }
+    if (problems.isEmpty())
+        return {};
+    return problems.join(QStringLiteral("; ")) + QStringLiteral(" (a database of another application, or of an older "
+                                                                 "schema?); nothing there was changed");
+}
+
 QStringList statements(db::Engine engine, bool sample)
 {
     const QString folder = folderFor(engine);
@@ -82,6 +122,15 @@ bool create(VBDbOper& db, bool sample, QString* error)
         return false;
     }
     try {
+        // A table that is there already is left as it is: it must have every
+        // column the schema gives it, or the client and the office's commands
+        // would fail on it later.
+        const QString problem = missingColumns(c, list);
+        if (!problem.isEmpty()) {
+            if (error)
+                *error = problem;
+            return false;
+        }
         for (const QString& s : list)
             c.execute(s);
     } catch (const db::Error& e) {

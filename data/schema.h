@@ -21,7 +21,13 @@ QStringList statements(db::Engine engine, bool sample);
 QStringList splitStatements(const QString& text);
 
 // Runs those statements on db's open connection. On failure returns false
-// with the database's description in *error.
+// with the database's description in *error. A table that is there already
+// must have the columns the statements give it; if one lacks any, nothing is
+// run and *error names them.
 bool create(VBDbOper& db, bool sample, QString* error);
+
+// What the tables that statements create and that are there already lack of
+// the columns the statements give them, in words; empty when nothing.
+QString missingColumns(db::Connection& connection, const QStringList& statements);
 
 } // namespace schema

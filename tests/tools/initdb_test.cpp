@@ -90,6 +90,22 @@ TEST_P(InitDbTest, TablesWithoutSampleRows)
     EXPECT_EQ(count(db, QStringLiteral("词典")), 0);
 }
 
+// A table of another shape is named with what it lacks, and nothing is run:
+// the other tables are not made, no sample row is added.
+TEST_P(InitDbTest, TableOfAnotherShapeIsNamedAndNothingIsChanged)
+{
+    database->exec(QStringLiteral("CREATE TABLE \"考场\" (\"编号\" INTEGER PRIMARY KEY, \"名字\" VARCHAR(20))"));
+    const AdminRun r = admin({QStringLiteral("init-db"), QStringLiteral("--odbc"), database->connectionString(), QStringLiteral("--sample")});
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("the table 考场 is there already without the column(s) 考场号, 地点")))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("in place"))) << r.out.toStdString();
+    VBDbOper db;
+    ASSERT_TRUE(db.OpenDataBase(database->connectionString(), false));
+    EXPECT_EQ(count(db, QStringLiteral("考场")), 0);
+    EXPECT_EQ(count(db, QStringLiteral("参数")), -1) << "no other table was made";
+}
+
 // The string read from standard input never stands on the command line.
 TEST_P(InitDbTest, ReadsTheConnectionStringFromStandardInput)
 {
