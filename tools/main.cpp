@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <cstdio>
@@ -136,6 +137,20 @@ int main(int argc, char** argv)
 {
     // The drivers' environment is settled before Qt's threads read it.
     platform::prepareOdbcEnvironment();
+    // Qt reads the arguments as UTF-8 whatever the locale says: a name or a
+    // reason typed under another character set (GBK, say) would be stored
+    // as replacement characters.
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        [[maybe_unused]] const QString decoded = utf8.decode(QByteArrayView(argv[i]));
+        if (utf8.hasError()) {
+            std::fprintf(stderr,
+                         "quenmoor-admin: argument %d is not UTF-8 text; run quenmoor-admin under a UTF-8 locale "
+                         "(zh_CN.UTF-8 or C.UTF-8, say)\n",
+                         i);
+            return 2;
+        }
+    }
     std::unique_ptr<QCoreApplication> app;
     if (draws(argc, argv)) {
         // Drawing needs the font database, not a screen: no window is shown.

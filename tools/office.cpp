@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <cstdio>
@@ -283,7 +284,12 @@ std::optional<QString> readLine()
     const QByteArray line = in.readLine();
     if (line.isEmpty())
         return std::nullopt;
-    QString value = QString::fromUtf8(line);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString value = utf8.decode(line);
+    if (utf8.hasError()) {
+        std::fputs("quenmoor-admin: standard input is not UTF-8 text\n", stderr);
+        return std::nullopt;
+    }
     while (value.endsWith(QLatin1Char('\n')) || value.endsWith(QLatin1Char('\r')))
         value.chop(1);
     return value;

@@ -106,4 +106,24 @@ TEST(AdminOutput, ThatCannotBeWrittenEndsWithStatusFive)
     }
 }
 
+// Qt would read an argument in another character set (GBK, typed under
+// zh_CN.GBK) as replacement characters, and they would be stored.
+TEST(AdminArguments, ThatAreNotUtf8AreRefusedBeforeAnythingIsDone)
+{
+    // 结束报名 in GBK, as the phase; then a password on standard input.
+    const testsupport::ProgramRun args = testsupport::runProgram(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("exec \"$0\" phase \"$(printf '\\275\\341\\312\\370\\261\\250\\303\\373')\" --odbc x"),
+         testsupport::adminProgram()});
+    EXPECT_EQ(args.exitCode, 2);
+    EXPECT_TRUE(args.errText().contains(QStringLiteral("argument 2 is not UTF-8 text"))) << args.errText().toStdString();
+
+    const testsupport::ProgramRun input = testsupport::runProgram(
+        testsupport::adminProgram(), {QStringLiteral("password"), QStringLiteral("reset"), QStringLiteral("1"),
+                                      QStringLiteral("--odbc"), QStringLiteral("-")},
+        QByteArray("Driver=SQLite3;Database=/nonexistent/\xbd\xe1.db;\n"));
+    EXPECT_NE(input.exitCode, 0);
+    EXPECT_TRUE(input.errText().contains(QStringLiteral("standard input is not UTF-8 text"))) << input.errText().toStdString();
+}
+
 } // namespace
