@@ -46,6 +46,7 @@ bool readParameter(VBDbOper& dbOper, const QString& name, QString* value)
 // its own.
 struct Connected {
     bool opened = false;
+    QString why; // when not opened: the driver's description
     QString date;
     QString time;
     QString phase;
@@ -55,8 +56,10 @@ Connected connectAndReadParameters(VBDbOper& dbOper, const QStringList& plain)
 {
     Connected c;
     c.opened = dbOper.OpenDataBaseSqlServer(plain[0], plain[1], plain[2], plain[3], false);
-    if (!c.opened)
+    if (!c.opened) {
+        c.why = dbOper.LastError();
         return c;
+    }
     readParameter(dbOper, QStringLiteral("考试日期"), &c.date);
     readParameter(dbOper, QStringLiteral("考试时间"), &c.time);
     // A phase look-up that cannot run leaves the phase empty, which closes
@@ -177,6 +180,10 @@ Outcome Start::finish(platform::MessageBoxes& boxes, const std::function<void()>
         whileConnecting();
     const Connected connected = d->connecting.valid() ? d->connecting.get() : d->connect();
     if (!connected.opened) {
+        // The box says no more; whoever set the client up reads why here.
+        if (!connected.why.isEmpty())
+            std::fprintf(stderr, "quenmoor: the database connection could not be opened: %s\n",
+                         qUtf8Printable(connected.why));
         boxes.show(QStringLiteral("数据库连接失败！"), kTitle, platform::MessageIcon::Information,
                    platform::MessageButtons::Ok);
         return Outcome::ConnectionFailed;

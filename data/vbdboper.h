@@ -75,6 +75,9 @@ public:
     // RecordsAffected tells it: -1 when the driver did not tell, or when the
     // last statement was a query or failed.
     qint64 RecordsAffected() const { return m_recordsAffected; }
+    // The description of the last failed open or query (a password in it
+    // blanked), for callers that report it themselves; empty after none.
+    const QString& LastError() const { return m_lastError; }
 
     // ---- Transactions ----
     // The statements between BeginTrans and CommitTrans are kept all or none.

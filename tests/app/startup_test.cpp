@@ -498,6 +498,30 @@ TEST_F(StartupProcessTest, DataSourceInAFileTheAccountMayOnlyReadIsFound)
         EXPECT_NE(QFileInfo(QDir::temp().filePath(c)).ownerId(), uid) << "the copy is removed at the end";
 }
 
+// A refused login is told on standard error with the server's reason, the
+// password never with it.
+TEST_F(StartupProcessTest, RefusedLoginIsToldWithoutThePassword)
+{
+    TestDatabase database(Engine::PostgreSQL);
+    if (!database.available())
+        GTEST_SKIP() << database.unavailableReason().toStdString();
+    database.loadSchema(true);
+    AppFolder folder;
+    folder.writeOdbcIni(database);
+    const QString wrong = QStringLiteral("Wrong-Secret-77");
+    QString error;
+    ASSERT_TRUE(configfile::write(folder.nativePath(), {folder.dataSource(), database.user(), wrong, QString()},
+                                  configKey(), 0600, &error))
+        << error.toStdString();
+    const Result r = start(folder);
+    EXPECT_EQ(r.status, startup::kExitConnectionFailed) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("quenmoor: the database connection could not be opened: ")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("password authentication failed"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(wrong)) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(wrong));
+}
+
 // The demo's database file deleted or replaced by something that is no
 // database: the open fails, start-up stops, and no empty database is made.
 TEST_F(StartupProcessTest, LostDatabaseFileEndsWithStatusThree)
@@ -534,6 +558,9 @@ TEST_F(StartupProcessTest, LostDatabaseFileEndsWithStatusThree)
         const Result r = start(folder);
         EXPECT_EQ(r.status, startup::kExitConnectionFailed) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(kTitle + QStringLiteral(": ") + kNoConnection)) << r.err.toStdString();
+        // Standard error says why, for whoever set the client up.
+        EXPECT_TRUE(r.err.contains(QStringLiteral("quenmoor: the database connection could not be opened: ")))
+            << r.err.toStdString();
         EXPECT_FALSE(r.out.contains(QStringLiteral("shown")));
         EXPECT_EQ(QFileInfo::exists(database.sqliteFile()), c.fileAfterwards);
         if (c.fileAfterwards) {
