@@ -66,6 +66,9 @@ bool installQtChinese(QApplication& app)
     static const bool installed = [&app] {
         const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
         // Lives as long as the process: the application keeps using it.
+        // Qt's own dialogs write dates, sizes and names in the default
+        // locale's words: Chinese, as their buttons, whatever the machine's.
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
         auto* translator = new QTranslator(&app);
         if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
             std::fprintf(stderr,

@@ -9,6 +9,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDate>
+#include <QLocale>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +67,8 @@ TEST(QtChineseTest, MessageBoxesReadChineseButtons)
     EXPECT_TRUE(lookandfeel::installQtChinese(app())) << "qt6-translations-l10n is installed";
     EXPECT_EQ(buttonsOfTheBox(platform::MessageButtons::Ok), QStringList{QStringLiteral("确定")});
     EXPECT_EQ(buttonsOfTheBox(platform::MessageButtons::YesNo), (QStringList{QStringLiteral("是"), QStringLiteral("否")}));
+    // The file dialogs' dates, whatever the machine's locale.
+    EXPECT_EQ(QLocale().toString(QDate(2026, 12, 31), QLocale::LongFormat), QStringLiteral("2026年12月31日星期四"));
 }
 
 struct KeyCase {
