@@ -65,8 +65,16 @@ mode=$(in_root stat -c %a /opt/quenmoor/Model/Temp/probe.bmp)
 [ "$mode" = "600" ] || echo "check-package: note: a new file in Model/Temp has mode $mode (the file system keeps no ACLs)"
 grep -q 'Name=考试报名' "$chroot_dir/usr/share/applications/quenmoor.desktop" || fail "desktop entry"
 
+# A deployment in the installed folder: purging takes its configuration and
+# data sources, never its database or exports.
+in_root quenmoor-admin demo --app-dir /opt/quenmoor >/dev/null || fail "quenmoor-admin demo in /opt/quenmoor"
+echo export > "$chroot_dir/opt/quenmoor/Model/报名表.csv"
 in_root env DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -qq quenmoor >/dev/null
-for p in /opt/quenmoor /usr/bin/quenmoor /usr/bin/quenmoor-admin /usr/share/quenmoor /usr/share/applications/quenmoor.desktop; do
-  [ ! -e "$chroot_dir$p" ] || fail "$p is left after removing the package"
+for p in /opt/quenmoor/quenmoor /opt/quenmoor/Model/Temp /opt/quenmoor/Model/Config.ini /opt/quenmoor/Model/odbc.ini \
+         /usr/bin/quenmoor /usr/bin/quenmoor-admin /usr/share/quenmoor /usr/share/applications/quenmoor.desktop; do
+  [ ! -e "$chroot_dir$p" ] || fail "$p is left after purging the package"
 done
-echo "check-package: installed, ran (version, demo, login window) and removed cleanly"
+for p in /opt/quenmoor/Model/quenmoor.db /opt/quenmoor/Model/报名表.csv; do
+  [ -f "$chroot_dir$p" ] || fail "purging the package took the office's $p"
+done
+echo "check-package: installed, ran (version, demo, login window) and purged, the office's data kept"
