@@ -78,9 +78,12 @@ QString missingColumns(db::Connection& connection, const QStringList& statements
         QStringList present;
         for (int i = 0; i < rs.fieldCount(); ++i)
             present << rs.field(i).name();
+        // PostgreSQL tells quoted names by their case; the others do not.
+        const Qt::CaseSensitivity sensitivity
+            = connection.engine() == db::Engine::PostgreSQL ? Qt::CaseSensitive : Qt::CaseInsensitive;
         QStringList missing;
         for (const QString& name : expected) {
-            if (!present.contains(name, Qt::CaseInsensitive))
+            if (!present.contains(name, sensitivity))
                 missing << name;
         }
         if (!missing.isEmpty())

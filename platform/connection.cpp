@@ -305,8 +305,9 @@ void ConnectionPrivate::proveSQLiteDatabase()
     try {
         odbc::run(dbc.get(), QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, odbc::Reading::Rows, false,
                   queryTimeout);
-        const qint64 statementWait = qint64(queryTimeout) * 1000;
-        if (openLockWait > 0 && statementWait > 0 && openLockWait != statementWait)
+        // No query time-out (0) leaves statements the driver's own wait.
+        const qint64 statementWait = queryTimeout > 0 ? qint64(queryTimeout) * 1000 : odbc::kSQLiteDriverLockWait;
+        if (openLockWait > 0 && openLockWait != statementWait)
             odbc::run(dbc.get(), QStringLiteral("PRAGMA busy_timeout = %1").arg(statementWait), {}, odbc::Reading::Rows,
                       false, queryTimeout);
     } catch (const Error& e) {

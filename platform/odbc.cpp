@@ -94,11 +94,14 @@ QString withoutSecret(const QString& text, const QString& secret)
 {
     if (secret.isEmpty())
         return text;
-    // Only where the secret stands as a value (a connection string's, or a
-    // quoted one), never inside a word: blanked there, a short password
-    // would show which letters it is made of.
-    const auto opens = [](QChar c) { return c == u'=' || c == u'{' || c == u'\'' || c == u'"' || c.isSpace(); };
-    const auto closes = [](QChar c) { return c == u';' || c == u'}' || c == u'\'' || c == u'"' || c.isSpace(); };
+    // Only where the secret stands on its own (no ASCII letter or digit
+    // beside it), never inside a word: blanked there, a short password would
+    // show which letters it is made of.
+    const auto opens = [](QChar c) {
+        const char16_t u = c.unicode();
+        return !((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'));
+    };
+    const auto closes = opens;
     QString out;
     qsizetype from = 0;
     for (qsizetype at = text.indexOf(secret); at >= 0; at = text.indexOf(secret, at + 1)) {

@@ -62,7 +62,7 @@ QList<Diagnostic> diagnostics(SQLSMALLINT type, SQLHANDLE handle);
 // out of every message.
 Error makeError(SQLSMALLINT type, SQLHANDLE handle, const char* what, const QString& secret = {});
 // A driver's message with the secret (a password) written as **** where it
-// stands as a value: after = or {, or between quotes or blanks.
+// stands on its own: no ASCII letter or digit just before or after it.
 QString withoutSecret(const QString& text, const QString& secret);
 
 // The one checked path: throws Error unless rc is SQL_SUCCESS or
@@ -130,6 +130,8 @@ bool chooses(const OdbcTarget& target, const QString& attribute);
 // targets, and 0 (no limit), are left as they are. True when the wait was
 // set.
 bool limitLockWait(OdbcTarget& target, qint64 milliseconds);
+// That wait of SQLite's driver when it is not told one, in milliseconds.
+inline constexpr qint64 kSQLiteDriverLockWait = 100000;
 
 // The TCP port the target's server listens on, as far as the target says
 // (its Port, or PostgreSQL's default); 0 when it does not say.

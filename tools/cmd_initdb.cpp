@@ -56,6 +56,15 @@ QString unexpectedWord(const QStringList& args, const QStringList& flags, const 
     return {};
 }
 
+// An argument as a message names it: quoted, or, when it holds '=' (a
+// connection string given without --odbc, its password with it), not at all.
+QString shownArgument(const QString& word)
+{
+    if (word.contains(QLatin1Char('=')))
+        return QStringLiteral("that holds '=' (a connection string goes after --odbc)");
+    return QLatin1Char('\'') + word + QLatin1Char('\'');
+}
+
 // Whether an ODBC connection string sets the password attribute (keywords
 // are case-insensitive and may have blanks around them).
 bool holdsPassword(const QString& connectionString)
@@ -74,7 +83,11 @@ bool connectionStringFromStandardInput(QString* conn)
         err() << "quenmoor-admin init-db: cannot read standard input\n";
         return false;
     }
-    QString text = QString::fromUtf8(in.readAll());
+    QString text;
+    if (!fromUtf8(in.readAll(), &text)) {
+        err() << "quenmoor-admin init-db: standard input is not UTF-8 text\n";
+        return false;
+    }
     while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
         text.chop(1);
     if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
@@ -117,7 +130,7 @@ int runInitDb(const QStringList& args)
                                               {QStringLiteral("--odbc"), QStringLiteral("--office-role"),
                                                QStringLiteral("--client-role")});
     if (!unexpected.isEmpty()) {
-        err() << "quenmoor-admin init-db: unexpected argument '" << unexpected << "'\n" << usage;
+        err() << "quenmoor-admin init-db: unexpected argument " << shownArgument(unexpected) << "\n" << usage;
         return 2;
     }
     QString conn;
@@ -155,7 +168,7 @@ int runDemo(const QStringList& args)
     QString dir;
     const QString unexpected = unexpectedWord(args, {}, {QStringLiteral("--app-dir")});
     if (!unexpected.isEmpty()) {
-        err() << "quenmoor-admin demo: unexpected argument '" << unexpected << "'\n";
+        err() << "quenmoor-admin demo: unexpected argument " << shownArgument(unexpected) << "\n";
         err() << "usage: quenmoor-admin demo --app-dir DIR\n";
         return 2;
     }

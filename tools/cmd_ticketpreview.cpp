@@ -77,7 +77,11 @@ bool connectionString(const QString& given, QString* connection, QString* why)
         *why = QStringLiteral("cannot read standard input");
         return false;
     }
-    QString text = QString::fromUtf8(in.readAll());
+    QString text;
+    if (!fromUtf8(in.readAll(), &text)) {
+        *why = QStringLiteral("standard input is not UTF-8 text");
+        return false;
+    }
     while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
         text.chop(1);
     if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) || text.trimmed().isEmpty()) {
@@ -117,7 +121,6 @@ bool writePng(const QImage& image, const QString& path, QString* error)
         return false;
     }
     return savefile::commit(file, error);
-    return true;
 }
 
 // The page as the client prints it: the panel at 150, 0 twips from the

@@ -3,9 +3,21 @@
 // returns the process exit status: 0 on success, non-zero with a message on
 // stderr otherwise.
 
+#include <QByteArray>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace tools {
+
+// Text given to a command (its arguments, standard input) as UTF-8. False
+// when the bytes are not UTF-8: Qt would read them as replacement
+// characters, which a command must not store.
+inline bool fromUtf8(QByteArrayView bytes, QString* text)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    *text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
 
 int runInitDb(const QStringList& args);
 int runDemo(const QStringList& args);

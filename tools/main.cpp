@@ -6,7 +6,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QStringDecoder>
 #include <QTextStream>
 
 #include <cstdio>
@@ -141,9 +140,8 @@ int main(int argc, char** argv)
     // reason typed under another character set (GBK, say) would be stored
     // as replacement characters.
     for (int i = 1; i < argc; ++i) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        [[maybe_unused]] const QString decoded = utf8.decode(QByteArrayView(argv[i]));
-        if (utf8.hasError()) {
+        QString decoded;
+        if (!tools::fromUtf8(QByteArrayView(argv[i]), &decoded)) {
             std::fprintf(stderr,
                          "quenmoor-admin: argument %d is not UTF-8 text; run quenmoor-admin under a UTF-8 locale "
                          "(zh_CN.UTF-8 or C.UTF-8, say)\n",

@@ -1,10 +1,10 @@
 #include "tools/office.h"
 
 #include "data/fieldtext.h"
+#include "tools/commands.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTextStream>
 
 #include <cstdio>
@@ -284,9 +284,8 @@ std::optional<QString> readLine()
     const QByteArray line = in.readLine();
     if (line.isEmpty())
         return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString value = utf8.decode(line);
-    if (utf8.hasError()) {
+    QString value;
+    if (!tools::fromUtf8(line, &value)) {
         std::fputs("quenmoor-admin: standard input is not UTF-8 text\n", stderr);
         return std::nullopt;
     }

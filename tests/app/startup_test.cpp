@@ -490,12 +490,12 @@ TEST_F(StartupProcessTest, DataSourceInAFileTheAccountMayOnlyReadIsFound)
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                           | QFileDevice::ReadOther));
 
+    const QStringList copiesBefore = QDir::temp().entryList({QStringLiteral("quenmoor-odbcini-*")}, QDir::Dirs);
     const Result r = start(folder, asNobody);
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("shown"))) << r.err.toStdString();
-    const QStringList copies = QDir::temp().entryList({QStringLiteral("quenmoor-odbcini-*")}, QDir::Dirs);
-    for (const QString& c : copies)
-        EXPECT_NE(QFileInfo(QDir::temp().filePath(c)).ownerId(), uid) << "the copy is removed at the end";
+    EXPECT_EQ(QDir::temp().entryList({QStringLiteral("quenmoor-odbcini-*")}, QDir::Dirs), copiesBefore)
+        << "the copy is removed at the end";
 }
 
 // A refused login is told on standard error with the server's reason, the

@@ -383,6 +383,8 @@ TEST(DriverMessages, ShowAPasswordOnlyAsStars)
         {"PartOfAValue", "PWD=orange;", "or", "PWD=orange;"},
         {"Twice", "PWD=k; again \"k\"", "k", "PWD=****; again \"****\""},
         {"NoSecret", "PWD=x;", "", "PWD=x;"},
+        {"InAnAddress", "cannot reach u:Secret-1@host, (Secret-1).", "Secret-1", "cannot reach u:****@host, (****)."},
+        {"BesideChinese", "密码Secret-1错误", "Secret-1", "密码****错误"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -246,4 +246,36 @@ TEST(LockedSQLiteDatabase, AnOpenWaitsNoLongerThanTheConnectionTimeoutAndLaterSt
         qunsetenv("QUENMOOR_QUERY_TIMEOUT");
 }
 
+// Without a query time-out (0) a statement after the open waits for a lock
+// as the driver does when told nothing, not the open's shorter wait.
+TEST(LockedSQLiteDatabase, WithoutAQueryTimeoutAStatementWaitsForTheLockToGo)
+{
+    const bool hadSetting = qEnvironmentVariableIsSet("QUENMOOR_QUERY_TIMEOUT");
+    const QByteArray savedSetting = qgetenv("QUENMOOR_QUERY_TIMEOUT");
+    qputenv("QUENMOOR_QUERY_TIMEOUT", "0");
+    {
+        testsupport::TestDatabase database(testsupport::Engine::SQLite);
+        ASSERT_TRUE(database.available()) << database.unavailableReason().toStdString();
+        database.exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        db::Connection late;
+        late.setConnectionString(database.connectionString());
+        late.setConnectionTimeout(2);
+        late.open();
+        db::Connection holder;
+        holder.setConnectionString(database.connectionString());
+        holder.open();
+        holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        std::thread release([&holder] {
+            std::this_thread::sleep_for(std::chrono::seconds(4));
+            holder.execute(QStringLiteral("ROLLBACK"));
+        });
+        EXPECT_NO_THROW(late.execute(QStringLiteral("insert into t values (1)")));
+        release.join();
+    }
+    if (hadSetting)
+        qputenv("QUENMOOR_QUERY_TIMEOUT", savedSetting);
+    else
+        qunsetenv("QUENMOOR_QUERY_TIMEOUT");
+}
+
 } // namespace

@@ -124,6 +124,29 @@ TEST(AdminArguments, ThatAreNotUtf8AreRefusedBeforeAnythingIsDone)
         QByteArray("Driver=SQLite3;Database=/nonexistent/\xbd\xe1.db;\n"));
     EXPECT_NE(input.exitCode, 0);
     EXPECT_TRUE(input.errText().contains(QStringLiteral("standard input is not UTF-8 text"))) << input.errText().toStdString();
+
+    // The connection string of init-db and ticket-preview on standard input too.
+    for (const QStringList& command :
+         {QStringList{QStringLiteral("init-db"), QStringLiteral("--odbc"), QStringLiteral("-")},
+          QStringList{QStringLiteral("ticket-preview"), QStringLiteral("--odbc"), QStringLiteral("-"), QStringLiteral("--id"),
+                      QStringLiteral("1"), QStringLiteral("--out"), QStringLiteral("/nonexistent/t.png")}}) {
+        SCOPED_TRACE(command.first().toStdString());
+        const testsupport::ProgramRun run = testsupport::runProgram(
+            testsupport::adminProgram(), command, QByteArray("Driver=SQLite3;Database=/nonexistent/\xbd\xe1.db;\n"));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.errText().contains(QStringLiteral("standard input is not UTF-8 text"))) << run.errText().toStdString();
+    }
+}
+
+// A connection string given without --odbc is refused without being echoed:
+// its password would go to wherever standard error is kept.
+TEST(AdminArguments, UnexpectedConnectionStringIsNotEchoed)
+{
+    const testsupport::ProgramRun run = testsupport::runProgram(
+        testsupport::adminProgram(), {QStringLiteral("init-db"), QStringLiteral("Driver=SQLite3;Database=/x.db;PWD=Secret-42")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.errText().contains(QStringLiteral("a connection string goes after --odbc"))) << run.errText().toStdString();
+    EXPECT_FALSE(run.errText().contains(QStringLiteral("Secret-42"))) << run.errText().toStdString();
 }
 
 } // namespace
