@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using testsupport::RoleDatabase;
 
 namespace {
@@ -237,6 +240,43 @@ TEST_F(ClientRole, TheOfficeReviewsSeatsAndDeletes)
     EXPECT_EQ(value(database->ownerConnection(), kId, QStringLiteral("理由")).toString(), QStringLiteral("照片不清"));
     EXPECT_TRUE(office.Query(QStringLiteral("delete from \"考生\" where \"身份证号码\"=?"), nullptr, false, id));
     EXPECT_FALSE(office.Query(QStringLiteral("drop table \"考生\"")));
+}
+
+// Every office command runs under the office's role, the locks and
+// snapshots they take included.
+TEST_F(ClientRole, TheOfficeCommandsRunUnderTheOfficesRole)
+{
+    load::Applicant client(database->clientConnection());
+    ASSERT_TRUE(client.connect());
+    ASSERT_TRUE(client.registerAccount(kId, QStringLiteral("$argon2id$x")));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QList<std::pair<QStringList, QByteArray>> commands{
+        {{"phase", "报名"}, {}},
+        {{"param", "考场须知", "携带身份证"}, {}},
+        {{"dict", "add", "应聘岗位", "法务岗", "--at", "1"}, {}},
+        {{"dict", "remove", "应聘岗位", "法务岗"}, {}},
+        {{"review", kId, "--accept"}, {}},
+        {{"rooms", "import", folder.filePath(QStringLiteral("rooms.csv"))}, {}},
+        {{"seats", "assign", "--per-room", "10"}, {}},
+        {{"seats", "list"}, {}},
+        {{"applicants", "list"}, {}},
+        {{"applicants", "export", folder.filePath(QStringLiteral("out.csv"))}, {}},
+        {{"applicants", "export", folder.filePath(QStringLiteral("out.xlsx"))}, {}},
+        {{"password", "reset", kId}, "Reset-2027\n"},
+        {{"seats", "clear"}, {}},
+    };
+    {
+        QFile rooms(folder.filePath(QStringLiteral("rooms.csv")));
+        ASSERT_TRUE(rooms.open(QIODevice::WriteOnly));
+        rooms.write("7,7,主楼\n");
+    }
+    for (const auto& [args, input] : commands) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        const testsupport::ProgramRun run = testsupport::runProgram(
+            testsupport::adminProgram(), args + QStringList{QStringLiteral("--odbc"), database->officeConnection()}, input);
+        EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    }
 }
 
 TEST_F(ClientRole, RunningInitDbAgainKeepsTheSamePrivileges)
