@@ -1,13 +1,19 @@
 #include "platform/widgets/printer.h"
 
 #include "platform/widgets/printspool_p.h"
+#include "util/savefile.h"
+
+#include <algorithm>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -23,6 +29,18 @@ bool drawPage(QPrinter& printer, const QImage& image, const QRectF& placeTwips)
         return false;
     drawOnPage(painter, image, placeTwips, printer.resolution());
     return painter.end();
+}
+
+// Whether the job the printer's engine wrote ends as a document does (its
+// writes are not checked: a full disk would cut it short, and the queue
+// would print what came through).
+bool wholeDocument(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return false;
+    file.seek(std::max<qint64>(0, file.size() - 64));
+    return file.readAll().contains("%%EOF");
 }
 
 } // namespace
@@ -46,7 +64,7 @@ PrintOutcome QtPrinter::printPage(const QImage& image, const QRectF& placeTwips,
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(documentName);
     printer.setOutputFileName(job);
-    if (!drawPage(printer, image, placeTwips))
+    if (!drawPage(printer, image, placeTwips) || !wholeDocument(job))
         return PrintOutcome::failure(QStringLiteral("无法生成打印内容"));
 
     const printspool::Options options = {
@@ -58,13 +76,32 @@ PrintOutcome QtPrinter::printPage(const QImage& image, const QRectF& placeTwips,
 
 PrintOutcome QtPrinter::writePdf(const QImage& image, const QRectF& placeTwips, const QString& path)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageLayout(pdfPageLayout());
-    if (!drawPage(printer, image, placeTwips))
-        return PrintOutcome::failure(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(path));
-    return PrintOutcome::success();
+    // The PDF writer does not look at what its file's writes return (a full
+    // disk would leave a page cut short, reported written): the page is made
+    // in memory and put in place whole, the old file kept otherwise.
+    QBuffer page;
+    page.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&page);
+        writer.setPageLayout(pdfPageLayout());
+        writer.setResolution(1200);
+        writer.setTitle(QStringLiteral("准考证"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return PrintOutcome::failure(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(path));
+        drawOnPage(painter, image, placeTwips, writer.resolution());
+        painter.end();
+    }
+    QSaveFile file(path);
+    QString why;
+    if (!file.open(QIODevice::WriteOnly) || file.write(page.data()) != page.data().size()) {
+        why = file.errorString();
+        file.cancelWriting();
+    } else if (savefile::commit(file, &why)) {
+        return PrintOutcome::success();
+    }
+    return PrintOutcome::failure(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(path)
+                                 + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')));
 }
 
 QString QtPrinter::askPdfFileName(const QString& suggestedName)

@@ -18,6 +18,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using testsupport::Engine;
 using namespace tickettest;
 
@@ -158,6 +162,36 @@ TEST_P(TicketNoPrinterTest, FileThatCannotBeWrittenIsSaid)
     EXPECT_TRUE(boxes->shown[2].text.startsWith(QStringLiteral("PDF文件保存失败:"))) << boxes->shown[2].text.toStdString();
     EXPECT_EQ(boxes->shown[2].title, QStringLiteral("提示"));
     EXPECT_EQ(printedFlag(*database), true);
+}
+
+// A file cut short (a full disk; here a limit on the size of the files the
+// process writes) is a failure, and the file the applicant chose to replace
+// keeps what it held.
+TEST_P(TicketNoPrinterTest, FileCutShortIsSaidAndTheOldFileStays)
+{
+    boxes->answers = {platform::MessageAnswer::Yes};
+    printer.answer = folder.filePath(QStringLiteral("准考证.pdf"));
+    {
+        QFile old(printer.answer);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old file");
+    }
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    print();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_EQ(boxes->shown.size(), 3);
+    EXPECT_TRUE(boxes->shown[2].text.startsWith(QStringLiteral("PDF文件保存失败:"))) << boxes->shown[2].text.toStdString();
+    QFile kept(printer.answer);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the old file"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("准考证.pdf")}) << "nothing left beside it";
 }
 
 QUENMOOR_ON_BOTH_ENGINES(TicketNoPrinterTest);

@@ -20,6 +20,10 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -311,6 +315,28 @@ TEST_P(TicketPrintTest, QueueThatRefusesTheJobIsReportedTheRowIsMarkedAndNoPdfWh
     EXPECT_EQ(printedFlag(*database), true) << "marked after every attempt";
     EXPECT_EQ(desk.Command9->text(), QStringLiteral("打印准考证"));
     EXPECT_TRUE(desk.Command9->isEnabled());
+}
+
+// A job cut short while it is written (a full disk; here a limit on the size
+// of the files the process writes) is not handed to the queue.
+TEST_P(TicketPrintTest, JobCutShortIsNotPrintedAndIsSaid)
+{
+    insertApplicant(*database, 1, 5);
+    boxes->answers = {platform::MessageAnswer::No};
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    print();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_EQ(boxes->shown.size(), 2);
+    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("打印机连接失败:无法生成打印内容"));
+    EXPECT_EQ(boxes->shown[1].text, QStringLiteral("是否将准考证保存为PDF文件？"));
+    EXPECT_TRUE(queue->jobs().isEmpty());
 }
 
 TEST_P(TicketPrintTest, JoinThatCannotRunIsSaidInTheStatusLineAndChangesNothing)
