@@ -94,6 +94,8 @@ public:
         QString why = m_file.errorString();
         if (m_opened && m_writer.flush() && savefile::commit(m_file, &why))
             return true;
+        if (!m_writer.ok() && !m_writer.why().isEmpty())
+            why = m_writer.why();
         *error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), why);
         return false;
     }
@@ -192,8 +194,8 @@ public:
         }
         while (!part.atEnd()) {
             const QByteArray block = part.read(1 << 16);
-            if (block.isEmpty() || out.write(block) != block.size()) {
-                *error = QStringLiteral("cannot write %1: %2").arg(m_path, out.errorString());
+            if (block.isEmpty() || !savefile::writeAll(out, block, &why)) {
+                *error = QStringLiteral("cannot write %1: %2").arg(m_path, block.isEmpty() ? part.errorString() : why);
                 return false;
             }
         }
@@ -262,8 +264,16 @@ int writePhotos(Database& db, const QString& dir, QStringList* skipped, QString*
         const db::Field f = photo.field(0);
         QSaveFile out(QDir(dir).filePath(id + QStringLiteral(".bmp")));
         QString why;
-        if (!out.open(QIODevice::WriteOnly) || out.write(f.getChunk(f.actualSize())) < 0) {
+        // A write that stops part-way (a full disk) says so only by its
+        // count.
+        const QByteArray bytes = f.getChunk(f.actualSize());
+        if (!out.open(QIODevice::WriteOnly)) {
             *error = QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString());
+            return -1;
+        }
+        if (!savefile::writeAll(out, bytes, &why)) {
+            *error = QStringLiteral("cannot write %1: %2").arg(out.fileName(), why);
+            out.cancelWriting();
             return -1;
         }
         if (!savefile::commit(out, &why)) {

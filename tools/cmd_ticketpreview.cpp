@@ -19,6 +19,8 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <cerrno>
+
 namespace tools {
 namespace {
 
@@ -116,8 +118,13 @@ QImage storedPhoto(VBDbOper& db, const QString& id)
 bool writePng(const QImage& image, const QString& path, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG")) {
+    if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();
+        return false;
+    }
+    errno = 0;
+    if (!image.save(&file, "PNG")) {
+        *error = savefile::lastWriteError(file);
         return false;
     }
     return savefile::commit(file, error);
@@ -142,10 +149,12 @@ bool writePdf(const QImage& image, double dpi, const QString& path, QString* err
         platform::drawOnPage(painter, image, place, writer.resolution());
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(page.data()) != page.data().size()) {
+    if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();
         return false;
     }
+    if (!savefile::writeAll(file, page.data(), error))
+        return false;
     return savefile::commit(file, error);
 }
 

@@ -1,5 +1,8 @@
 #include "tools/office_csv.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <csv.h>
 
 #include <QFile>
@@ -171,8 +174,16 @@ void Writer::row(const QStringList& fields)
 
 bool Writer::flush()
 {
-    if (m_ok && !m_pending.isEmpty() && m_out.write(m_pending) != m_pending.size())
+    errno = 0;
+    if (m_ok && !m_pending.isEmpty() && m_out.write(m_pending) != m_pending.size()) {
         m_ok = false;
+        // A write that stops part-way (a full disk) leaves the device's own
+        // error unset; the system's reason is kept.
+        const int code = errno;
+        m_why = code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : m_out.errorString();
+        if (m_why == QLatin1String("Unknown error"))
+            m_why.clear();
+    }
     m_pending.clear();
     return m_ok;
 }

@@ -38,6 +38,9 @@ public:
     void row(const QStringList& fields);
     bool flush();
     bool ok() const { return m_ok; }
+    // Why the first failed write failed (the system's words), once ok() is
+    // false; empty when it was not told.
+    const QString& why() const { return m_why; }
 
 private:
     void appendUtf8(QStringView text);
@@ -47,6 +50,7 @@ private:
     QByteArray m_quoted;
     QStringEncoder m_utf8{QStringEncoder::Utf8};
     bool m_ok = true;
+    QString m_why;
 };
 
 } // namespace office::csv

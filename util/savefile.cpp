@@ -5,6 +5,24 @@
 
 namespace savefile {
 
+QString lastWriteError(const QFileDevice& file)
+{
+    const int code = errno;
+    if (code != 0 && (file.error() == QFileDevice::NoError || file.errorString() == QLatin1String("Unknown error")))
+        return QString::fromLocal8Bit(std::strerror(code));
+    return file.errorString();
+}
+
+bool writeAll(QSaveFile& file, QByteArrayView bytes, QString* why)
+{
+    errno = 0;
+    if (file.write(bytes.data(), bytes.size()) == bytes.size())
+        return true;
+    if (why)
+        *why = lastWriteError(file);
+    return false;
+}
+
 bool commit(QSaveFile& file, QString* why)
 {
     errno = 0;
@@ -12,11 +30,8 @@ bool commit(QSaveFile& file, QString* why)
     // leaves its error on the file even when what is left flushes.
     if (!file.flush() || file.error() != QFileDevice::NoError) {
         // Qt leaves the reason of a failed flush unsaid; the system's is kept.
-        const int code = errno;
         if (why)
-            *why = code != 0 && file.errorString() == QLatin1String("Unknown error")
-                ? QString::fromLocal8Bit(std::strerror(code))
-                : file.errorString();
+            *why = lastWriteError(file);
         file.cancelWriting();
         file.commit();
         return false;

@@ -16,4 +16,12 @@ namespace savefile {
 // the reason.
 bool commit(QSaveFile& file, QString* why = nullptr);
 
+// Writes bytes whole: false, with the reason in *why (when given), when a
+// write stopped part-way (a full disk says so only by the count).
+bool writeAll(QSaveFile& file, QByteArrayView bytes, QString* why = nullptr);
+
+// The reason of the write that just failed on file: the system's, where Qt
+// kept none.
+QString lastWriteError(const QFileDevice& file);
+
 } // namespace savefile

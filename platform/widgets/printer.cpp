@@ -94,8 +94,9 @@ PrintOutcome QtPrinter::writePdf(const QImage& image, const QRectF& placeTwips, 
     }
     QSaveFile file(path);
     QString why;
-    if (!file.open(QIODevice::WriteOnly) || file.write(page.data()) != page.data().size()) {
+    if (!file.open(QIODevice::WriteOnly)) {
         why = file.errorString();
+    } else if (!savefile::writeAll(file, page.data(), &why)) {
         file.cancelWriting();
     } else if (savefile::commit(file, &why)) {
         return PrintOutcome::success();

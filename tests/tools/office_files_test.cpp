@@ -444,6 +444,7 @@ TEST_P(OfficeFiles, FilesCutShortFailAndLeaveTheOldFile)
         bool odbc = true;
         QByteArray input = {};
         const char* setup = nullptr;
+        bool photo = false; // kAccepted's row holds a photo of 300,000 bytes
     } cases[] = {
         {"Csv", {"applicants", "export", "{dir}/out.csv"}, "out.csv", 400},
         {"Workbook", {"applicants", "export", "{dir}/out.xlsx"}, "out.xlsx", 2000},
@@ -452,6 +453,8 @@ TEST_P(OfficeFiles, FilesCutShortFailAndLeaveTheOldFile)
         {"RowsOfAWorkbook", {"applicants", "export", "{dir}/many.xlsx"}, "many.xlsx", 300000, true, {},
          "INSERT INTO \"考生\" (\"身份证号码\", \"登录密码\", \"姓名\") WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
          "SELECT i + 1 FROM n WHERE i < 3000) SELECT 'N' || CAST(i AS TEXT), 'pw', '张三' FROM n"},
+        {"Photos", {"applicants", "export", "{dir}/a.csv", "--photos", "{dir}/照片"}, QStringLiteral("照片/%1.bmp").arg(kAccepted),
+         100000, true, {}, nullptr, true},
         {"Png", {"ticket-preview", "--id", kAccepted, "--out", "{dir}/t.png"}, "t.png", 4000},
         {"Pdf", {"ticket-preview", "--id", kAccepted, "--out", "{dir}/t.pdf"}, "t.pdf", 4000},
         {"Configuration", {"write-config", "--app-dir", "{dir}", "--server", "s", "--user", "u", "--catalog", "c"},
@@ -461,6 +464,13 @@ TEST_P(OfficeFiles, FilesCutShortFailAndLeaveTheOldFile)
         SCOPED_TRACE(c.name);
         if (c.setup)
             office->database.exec(QString::fromUtf8(c.setup));
+        if (c.photo) {
+            db::Connection owner;
+            owner.setConnectionString(office->database.connectionString());
+            owner.open();
+            owner.execute(QStringLiteral("UPDATE \"考生\" SET \"照片\" = ? WHERE \"身份证号码\" = ?"),
+                          {db::Param::binaryValue(QByteArray(300000, 'p')), db::Param::textValue(kAccepted)});
+        }
         const QString path = dir.filePath(c.file);
         QDir().mkpath(QFileInfo(path).path());
         write(c.file, "the old file");
@@ -473,6 +483,7 @@ TEST_P(OfficeFiles, FilesCutShortFailAndLeaveTheOldFile)
         const testsupport::ProgramRun run = testsupport::runProgram(QStringLiteral("/bin/sh"), args, c.input);
         EXPECT_NE(run.exitCode, 0) << run.outText().toStdString();
         EXPECT_TRUE(run.errText().contains(QStringLiteral("cannot write"))) << run.errText().toStdString();
+        EXPECT_FALSE(run.errText().contains(QStringLiteral("Unknown error"))) << "the system's reason";
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("the old file"));
