@@ -1,5 +1,7 @@
 #include "platform/deadline_p.h"
 
+#include "platform/db.h"
+
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 #include <atomic>
 #include <condition_variable>
 #include <vector>
@@ -210,7 +213,17 @@ void RepeatingDeadline::arm(std::chrono::milliseconds after)
 {
     m_entry->fired = false;
     m_entry->due = std::chrono::steady_clock::now() + after;
-    Watchdog::instance().arm(m_entry.get());
+    Watchdog* watchdog = nullptr;
+    try {
+        watchdog = &Watchdog::instance();
+    } catch (const std::system_error& e) {
+        // No thread to be had (too little memory, a limit on processes): the
+        // statement is not sent unwatched, and the caller is told why.
+        throw Error(Error::Kind::Usage,
+                    QStringLiteral("The watch over the time-out of the database's answers cannot be started: %1")
+                        .arg(QString::fromLocal8Bit(e.what())));
+    }
+    watchdog->arm(m_entry.get());
     m_armed = true;
 }
 

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +152,35 @@ TEST(AdminArguments, UnexpectedConnectionStringIsNotEchoed)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.errText().contains(QStringLiteral("a connection string goes after --odbc"))) << run.errText().toStdString();
     EXPECT_FALSE(run.errText().contains(QStringLiteral("Secret-42"))) << run.errText().toStdString();
+}
+
+// Without a thread to be had (here: the account may run no more processes)
+// the open fails with its reason, and the program does not abort.
+TEST(AdminResources, NoThreadForTheTimeoutWatchFailsTheOpenWithItsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to run the program as nobody with a limit on processes";
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    if (setpriv.isEmpty() || prlimit.isEmpty())
+        GTEST_SKIP() << "needs setpriv and prlimit";
+    const QStringList asNobody{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")};
+    if (testsupport::runProgram(setpriv, asNobody + QStringList{QStringLiteral("test"), QStringLiteral("-x"), testsupport::adminProgram()})
+            .exitCode != 0)
+        GTEST_SKIP() << "the account nobody may not run " << testsupport::adminProgram().toStdString();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::permissions(folder.path()) | QFileDevice::ReadOther
+                                                         | QFileDevice::ExeOther));
+    const QString database = QStringLiteral("Driver=SQLite3;Database=%1;").arg(folder.filePath(QStringLiteral("x.db")));
+    ASSERT_EQ(testsupport::runProgram(testsupport::adminProgram(), {QStringLiteral("init-db"), QStringLiteral("--odbc"), database})
+                  .exitCode,
+              0);
+    const testsupport::ProgramRun run = testsupport::runProgram(
+        setpriv, asNobody + QStringList{prlimit, QStringLiteral("--nproc=1"), QStringLiteral("--"), testsupport::adminProgram(),
+                                        QStringLiteral("applicants"), QStringLiteral("list"), QStringLiteral("--odbc"), database});
+    EXPECT_EQ(run.exitCode, 3) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains(QStringLiteral("cannot open the database"))) << run.errText().toStdString();
 }
 
 } // namespace
