@@ -34,6 +34,7 @@ const QString kPromptRegistrationFailed = QStringLiteral("提示:申请帐户失
 // Our own prompt for a look-up whose statement cannot run: the number must not
 // be taken for an unregistered one.
 const QString kPromptNoDatabase = QStringLiteral("提示:无法连接数据库,请稍后重试！");
+const QString kPromptCannotCheck = QStringLiteral("提示:暂时无法验证密码,请稍后重试！");
 
 const QString kWelcome = QStringLiteral(",欢迎您:[");
 
@@ -119,7 +120,8 @@ void frmLogin::buildControls()
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lookandfeel::fitFontToTextsRemembered(Label1,
                                           {kPromptEnterNumber, kPromptNewApplicant, kPromptFound, kPromptPassword,
-                                           kPromptMismatch, kPromptRegistrationFailed, kPromptNoDatabase});
+                                           kPromptMismatch, kPromptRegistrationFailed, kPromptNoDatabase,
+                                           kPromptCannotCheck});
     QPalette red = Label1->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label1->setPalette(red);
@@ -269,9 +271,16 @@ void frmLogin::Command1_Click()
         return;
     }
     const QString stored = fieldtext::FieldToText(rs, kPasswordColumn);
-    if (!passwords::matches(Text2->text(), stored)) {
+    switch (passwords::check(Text2->text(), stored)) {
+    case passwords::Check::Matches:
+        break;
+    case passwords::Check::Differs:
         Label1->setText(kPromptPassword);
         selectField(Text2);
+        return;
+    case passwords::Check::CannotTell:
+        // The machine is short of memory: the password may well be right.
+        Label1->setText(kPromptCannotCheck);
         return;
     }
     if (!passwords::isHash(stored))

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <cstdlib>
+
 namespace passwords {
 
 namespace {
@@ -44,15 +46,33 @@ bool isHash(const QString& stored)
         != -1;
 }
 
-bool matches(const QString& typed, const QString& stored)
+Check check(const QString& typed, const QString& stored)
 {
     if (!isHash(stored))
-        return typed == stored;
+        return typed == stored ? Check::Matches : Check::Differs;
     const QByteArray latin = stored.toLatin1();
     const QByteArray utf8 = typed.toUtf8();
-    return crypto_pwhash_str_verify(latin.constData(), utf8.constData(),
-                                    static_cast<unsigned long long>(utf8.size()))
-        == 0;
+    if (crypto_pwhash_str_verify(latin.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size())) == 0)
+        return Check::Matches;
+    // libsodium answers a password that differs and memory it could not have
+    // alike. The memory the hash takes (its m=, in KiB) is asked for again:
+    // when it is not to be had, the answer tells nothing of the password.
+    qsizetype at = latin.indexOf("$m=");
+    quint64 kib = 0;
+    if (at >= 0) {
+        for (at += 3; at < latin.size() && latin[at] >= '0' && latin[at] <= '9'; ++at)
+            kib = kib * 10 + quint64(latin[at] - '0');
+    }
+    if (kib == 0 || kib > (quint64(1) << 32))
+        kib = crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024;
+    // volatile: the compiler must not fold the request away as unused.
+    void* volatile room = std::malloc(size_t(kib) * 1024);
+    if (!room)
+        return Check::CannotTell;
+    std::free(room);
+    return Check::Differs;
 }
+
+bool matches(const QString& typed, const QString& stored) { return check(typed, stored) == Check::Matches; }
 
 } // namespace passwords

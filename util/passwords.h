@@ -18,8 +18,14 @@ QString hash(const QString& password);
 // password written by other tools).
 bool isHash(const QString& stored);
 
-// True when typed matches stored: through the hash when stored is a hash,
-// else by exact, case-sensitive comparison of the texts.
+// Whether typed matches stored: through the hash when stored is a hash, else
+// by exact, case-sensitive comparison of the texts. CannotTell when the hash
+// could not be computed (the memory it needs was not to be had): a right
+// password must not be taken for a wrong one.
+enum class Check { Matches, Differs, CannotTell };
+Check check(const QString& typed, const QString& stored);
+
+// True when check() says Matches.
 bool matches(const QString& typed, const QString& stored);
 
 } // namespace passwords

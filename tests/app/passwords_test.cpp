@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +67,35 @@ TEST(PasswordsIsHash, TellsHashesFromPlainValues)
     EXPECT_TRUE(passwords::isHash(h));
     h[0] = QChar(0x4E00);
     EXPECT_FALSE(passwords::isHash(h));
+}
+
+// A hash needs 64 MiB: without them the check cannot tell, and a right
+// password is not taken for a wrong one.
+TEST(PasswordsCheck, WithoutTheMemoryTheHashNeedsCannotTell)
+{
+    const QString stored = passwords::hash(QStringLiteral("Secret1"));
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(passwords::check(QStringLiteral("Secret1"), stored), passwords::Check::Matches);
+    EXPECT_EQ(passwords::check(QStringLiteral("Secret2"), stored), passwords::Check::Differs);
+
+    // The process's address space now, and 16 MiB more at most in a child.
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0;
+    ASSERT_TRUE(statm >> pages);
+    const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (16u << 20);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit small{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &small) != 0)
+            ::_exit(9);
+        ::_exit(static_cast<int>(passwords::check(QStringLiteral("Secret1"), stored)));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(passwords::Check::CannotTell));
 }
 
 } // namespace
