@@ -61,6 +61,10 @@ PrintOutcome QtPrinter::printPage(const QImage& image, const QRectF& placeTwips,
     const QString job = folder.filePath(QStringLiteral("ticket.job"));
 
     QPrinter printer(info, QPrinter::HighResolution);
+    // The printer's own paper: Qt lays a page out on A4 whatever the queue's
+    // default is.
+    if (info.defaultPageSize().isValid())
+        printer.setPageSize(info.defaultPageSize());
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(documentName);
     printer.setOutputFileName(job);
@@ -107,8 +111,10 @@ PrintOutcome QtPrinter::writePdf(const QImage& image, const QRectF& placeTwips, 
 
 QString QtPrinter::askPdfFileName(const QString& suggestedName)
 {
+    // The documents folder, where there is one (its name is given even when
+    // it is not there); else the home folder.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("保存为PDF文件"),
                        QDir(folder).filePath(suggestedName), QStringLiteral("PDF文件 (*.pdf)"));

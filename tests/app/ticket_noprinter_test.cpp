@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <csignal>
 
@@ -195,5 +197,33 @@ TEST_P(TicketNoPrinterTest, FileCutShortIsSaidAndTheOldFileStays)
 }
 
 QUENMOOR_ON_BOTH_ENGINES(TicketNoPrinterTest);
+
+// The save dialog opens in the documents folder, or in the home folder when
+// there is none (the documents folder's name is given all the same).
+TEST(SavePdfDialog, OpensInTheDocumentsFolderOrElseTheHomeFolder)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto folderShown = [] {
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->objectName() == QLatin1String("SavePdfDialog")) {
+                    shown = QDir(d->directory()).absolutePath();
+                    d->reject();
+                }
+            }
+        });
+        platform::widgets::QtPrinter printer;
+        EXPECT_TRUE(printer.askPdfFileName(QStringLiteral("准考证.pdf")).isEmpty());
+        return shown;
+    };
+    EXPECT_EQ(folderShown(), QDir(home.path()).absolutePath());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    EXPECT_EQ(folderShown(), QDir(home.filePath(QStringLiteral("Documents"))).absolutePath());
+    qputenv("HOME", savedHome);
+}
 
 } // namespace
