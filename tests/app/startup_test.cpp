@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -378,21 +379,51 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("quenmoor: %1 is a folder, not the configuration file")}),
     [](const ::testing::TestParamInfo<ProblemCase>& row) { return std::string(row.param.name); });
 
-// Whether the account may run the program (every folder above it open to it:
-// a tree under /root is not).
-bool accountMayRun(uid_t uid, gid_t gid, const QString& program)
+// The account nobody, for running the client as an applicant's account.
+struct Nobody {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    // Run in the child before the client starts.
+    std::function<void()> become() const
+    {
+        return [uid = uid, gid = gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(127);
+        };
+    }
+};
+
+// nobody, when this process may run program as that account (it runs as
+// root, and every folder above program is open to others: a tree under /root
+// is not); else nothing, with the reason in *why.
+std::optional<Nobody> nobodyWhoMayRun(const QString& program, std::string* why)
 {
+    if (::geteuid() != 0) {
+        *why = "running the client under another account needs root";
+        return std::nullopt;
+    }
+    const passwd* account = ::getpwnam("nobody");
+    if (!account) {
+        *why = "no account nobody";
+        return std::nullopt;
+    }
+    const Nobody nobody{account->pw_uid, account->pw_gid};
     const QByteArray path = QFile::encodeName(program);
     const pid_t child = ::fork();
-    if (child < 0)
-        return false;
+    if (child < 0) {
+        *why = "cannot fork";
+        return std::nullopt;
+    }
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-            ::_exit(2);
+        nobody.become()();
         ::_exit(::access(path.constData(), X_OK) == 0 ? 0 : 1);
     }
     int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *why = "the account nobody may not run " + program.toStdString();
+        return std::nullopt;
+    }
+    return nobody;
 }
 
 // The client runs as the applicant's account, the file was written by root:
@@ -401,19 +432,11 @@ bool accountMayRun(uid_t uid, gid_t gid, const QString& program)
 // on to the connection.
 TEST_F(StartupProcessTest, ConfigurationTheAccountMayNotReadIsNotTakenForAMissingOne)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "running the client under another account needs root";
-    const passwd* nobody = ::getpwnam("nobody");
+    std::string why;
+    const std::optional<Nobody> nobody = nobodyWhoMayRun(program, &why);
     if (!nobody)
-        GTEST_SKIP() << "no account nobody";
-    const uid_t uid = nobody->pw_uid;
-    const gid_t gid = nobody->pw_gid;
-    if (!accountMayRun(uid, gid, program))
-        GTEST_SKIP() << "the account nobody may not run " << program.toStdString();
-    const auto asNobody = [uid, gid] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-            ::_exit(127);
-    };
+        GTEST_SKIP() << why;
+    const auto asNobody = nobody->become();
 
     AppFolder folder;
     // The folders are open to all, as an installation's are; only the file's
@@ -459,24 +482,18 @@ TEST_F(StartupProcessTest, ConfigurationTheAccountMayNotReadIsNotTakenForAMissin
 // one without data sources, so the client reads it from a copy of its own.
 TEST_F(StartupProcessTest, DataSourceInAFileTheAccountMayOnlyReadIsFound)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "running the client under another account needs root";
-    const passwd* nobody = ::getpwnam("nobody");
+    std::string why;
+    const std::optional<Nobody> nobody = nobodyWhoMayRun(program, &why);
     if (!nobody)
-        GTEST_SKIP() << "no account nobody";
+        GTEST_SKIP() << why;
     // A server, so that no database file needs giving to the account.
     TestDatabase database(Engine::PostgreSQL);
     if (!database.available())
         GTEST_SKIP() << database.unavailableReason().toStdString();
     database.loadSchema(true);
-    const uid_t uid = nobody->pw_uid;
-    const gid_t gid = nobody->pw_gid;
-    if (!accountMayRun(uid, gid, program))
-        GTEST_SKIP() << "the account nobody may not run " << program.toStdString();
-    const auto asNobody = [uid, gid] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-            ::_exit(127);
-    };
+    const uid_t uid = nobody->uid;
+    const gid_t gid = nobody->gid;
+    const auto asNobody = nobody->become();
     AppFolder folder;
     folder.writeOdbcIni(database);
     folder.writeConfig(database);

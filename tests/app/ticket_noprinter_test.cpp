@@ -9,6 +9,7 @@
 #include "platform/printer.h"
 #include "platform/widgets/printer.h"
 #include "support/printqueue.h"
+#include "support/scoped.h"
 #include "ticket_support.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <csignal>
-
-#include <sys/resource.h>
 
 using testsupport::Engine;
 using namespace tickettest;
@@ -178,15 +176,11 @@ TEST_P(TicketNoPrinterTest, FileCutShortIsSaidAndTheOldFileStays)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("the old file");
     }
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    print();
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const testsupport::ScopedFileSizeLimit limit(4000);
+        ASSERT_TRUE(limit.ok());
+        print();
+    }
 
     ASSERT_EQ(boxes->shown.size(), 3);
     EXPECT_TRUE(boxes->shown[2].text.startsWith(QStringLiteral("PDF文件保存失败:"))) << boxes->shown[2].text.toStdString();

@@ -13,6 +13,7 @@
 #include "platform/printer.h"
 #include "platform/widgets/printer.h"
 #include "support/printqueue.h"
+#include "support/scoped.h"
 #include "support/programs.h"
 #include "ticket_support.h"
 
@@ -24,9 +25,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-
-#include <sys/resource.h>
 
 #include <tuple>
 
@@ -362,15 +360,11 @@ TEST_P(TicketPrintTest, JobCutShortIsNotPrintedAndIsSaid)
 {
     insertApplicant(*database, 1, 5);
     boxes->answers = {platform::MessageAnswer::No};
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    print();
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const testsupport::ScopedFileSizeLimit limit(4000);
+        ASSERT_TRUE(limit.ok());
+        print();
+    }
 
     ASSERT_EQ(boxes->shown.size(), 2);
     EXPECT_EQ(boxes->shown[0].text, QStringLiteral("打印机连接失败:无法生成打印内容"));

@@ -3,6 +3,7 @@
 // after the query time-out like any failed statement, once reported, and the
 // next statement after the server is back runs on a new connection.
 #include "support/dbfixture.h"
+#include "support/scoped.h"
 
 #include "platform/db.h"
 #include "platform/transaction.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -163,119 +165,103 @@ TEST_F(StoppedBackendTest, EndOfATransactionGivesUpAfterTheTimeout)
     }
 }
 
+// A SQLite file with an empty table t, under a query time-out of the
+// test's choosing, and connections to it.
+class LockedSQLiteDatabase : public ::testing::Test {
+protected:
+    // The connection, opened with this connection time-out (0: the layer's).
+    void connect(db::Connection& c, int connectionTimeout = 0) const
+    {
+        c.setConnectionString(database->connectionString());
+        if (connectionTimeout > 0)
+            c.setConnectionTimeout(connectionTimeout);
+        c.open();
+    }
+    void useQueryTimeout(const char* seconds)
+    {
+        timeout = std::make_unique<testsupport::ScopedEnvironment>("QUENMOOR_QUERY_TIMEOUT", seconds);
+        database = std::make_unique<testsupport::TestDatabase>(testsupport::Engine::SQLite);
+        ASSERT_TRUE(database->available()) << database->unavailableReason().toStdString();
+        database->exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    }
+
+    std::unique_ptr<testsupport::ScopedEnvironment> timeout;
+    std::unique_ptr<testsupport::TestDatabase> database;
+};
+
 // SQLite's driver would wait 100 seconds for another connection's lock, and
 // takes no query time-out: a statement there waits no longer than the query
 // time-out either, fails saying the database is locked, and the next one
 // runs once the lock is gone.
-TEST(LockedSQLiteDatabase, AStatementWaitsNoLongerThanTheQueryTimeout)
+TEST_F(LockedSQLiteDatabase, AStatementWaitsNoLongerThanTheQueryTimeout)
 {
-    const bool hadSetting = qEnvironmentVariableIsSet("QUENMOOR_QUERY_TIMEOUT");
-    const QByteArray savedSetting = qgetenv("QUENMOOR_QUERY_TIMEOUT");
-    qputenv("QUENMOOR_QUERY_TIMEOUT", "2");
-    {
-        testsupport::TestDatabase database(testsupport::Engine::SQLite);
-        ASSERT_TRUE(database.available()) << database.unavailableReason().toStdString();
-        database.exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
-        db::Connection holder;
-        holder.setConnectionString(database.connectionString());
-        holder.open();
-        holder.beginTransaction();
-        holder.execute(QStringLiteral("insert into t values (1)"));
+    useQueryTimeout("2");
+    db::Connection holder;
+    connect(holder);
+    holder.beginTransaction();
+    holder.execute(QStringLiteral("insert into t values (1)"));
 
-        platform::ScopedMessageRecorder boxes;
-        VBDbOper oper;
-        ASSERT_TRUE(oper.OpenDataBase(database.connectionString(), true));
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_FALSE(oper.Query(QStringLiteral("insert into t values (2)"), nullptr, true));
-        EXPECT_LT(timer.elapsed(), 20000);
-        ASSERT_EQ(boxes.shown.size(), 1);
-        EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("locked"))) << boxes.shown[0].text.toStdString();
+    platform::ScopedMessageRecorder boxes;
+    VBDbOper oper;
+    ASSERT_TRUE(oper.OpenDataBase(database->connectionString(), true));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(oper.Query(QStringLiteral("insert into t values (2)"), nullptr, true));
+    EXPECT_LT(timer.elapsed(), 20000);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("locked"))) << boxes.shown[0].text.toStdString();
 
-        holder.rollback();
-        EXPECT_TRUE(oper.Query(QStringLiteral("insert into t values (3)"), nullptr, true));
-        auto rs = oper.QueryR(QStringLiteral("select a from t"));
-        ASSERT_TRUE(rs && !rs->eof());
-        EXPECT_EQ(rs->field(0).value().toInt(), 3);
-        EXPECT_EQ(rs->recordCount(), 1);
-    }
-    if (hadSetting)
-        qputenv("QUENMOOR_QUERY_TIMEOUT", savedSetting);
-    else
-        qunsetenv("QUENMOOR_QUERY_TIMEOUT");
+    holder.rollback();
+    EXPECT_TRUE(oper.Query(QStringLiteral("insert into t values (3)"), nullptr, true));
+    auto rs = oper.QueryR(QStringLiteral("select a from t"));
+    ASSERT_TRUE(rs && !rs->eof());
+    EXPECT_EQ(rs->field(0).value().toInt(), 3);
+    EXPECT_EQ(rs->recordCount(), 1);
 }
 
 // The open proves the file with a statement: another connection's exclusive
 // lock is waited for no longer than the open may take (the connection
 // time-out), and statements after it wait up to the query time-out.
-TEST(LockedSQLiteDatabase, AnOpenWaitsNoLongerThanTheConnectionTimeoutAndLaterStatementsTheQueryTimeout)
+TEST_F(LockedSQLiteDatabase, AnOpenWaitsNoLongerThanTheConnectionTimeoutAndLaterStatementsTheQueryTimeout)
 {
-    const bool hadSetting = qEnvironmentVariableIsSet("QUENMOOR_QUERY_TIMEOUT");
-    const QByteArray savedSetting = qgetenv("QUENMOOR_QUERY_TIMEOUT");
-    qputenv("QUENMOOR_QUERY_TIMEOUT", "6");
-    {
-        testsupport::TestDatabase database(testsupport::Engine::SQLite);
-        ASSERT_TRUE(database.available()) << database.unavailableReason().toStdString();
-        database.exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
-        db::Connection holder;
-        holder.setConnectionString(database.connectionString());
-        holder.open();
-        holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    useQueryTimeout("6");
+    db::Connection holder;
+    connect(holder);
+    holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
 
-        db::Connection late;
-        late.setConnectionString(database.connectionString());
-        late.setConnectionTimeout(1);
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_THROW(late.open(), db::Error);
-        const qint64 openWait = timer.elapsed();
-        EXPECT_LT(openWait, 4000) << "the open waited for the lock as long as a statement may";
-        holder.execute(QStringLiteral("ROLLBACK"));
+    db::Connection late;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(connect(late, 1), db::Error);
+    const qint64 openWait = timer.elapsed();
+    EXPECT_LT(openWait, 4000) << "the open waited for the lock as long as a statement may";
+    holder.execute(QStringLiteral("ROLLBACK"));
 
-        late.open();
-        holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
-        timer.restart();
-        EXPECT_THROW(late.execute(QStringLiteral("insert into t values (1)")), db::Error);
-        EXPECT_GE(timer.elapsed(), 4000) << "a statement waits up to the query time-out";
-        holder.execute(QStringLiteral("ROLLBACK"));
-        late.execute(QStringLiteral("insert into t values (2)"));
-    }
-    if (hadSetting)
-        qputenv("QUENMOOR_QUERY_TIMEOUT", savedSetting);
-    else
-        qunsetenv("QUENMOOR_QUERY_TIMEOUT");
+    late.open();
+    holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    timer.restart();
+    EXPECT_THROW(late.execute(QStringLiteral("insert into t values (1)")), db::Error);
+    EXPECT_GE(timer.elapsed(), 4000) << "a statement waits up to the query time-out";
+    holder.execute(QStringLiteral("ROLLBACK"));
+    late.execute(QStringLiteral("insert into t values (2)"));
 }
 
 // Without a query time-out (0) a statement after the open waits for a lock
 // as the driver does when told nothing, not the open's shorter wait.
-TEST(LockedSQLiteDatabase, WithoutAQueryTimeoutAStatementWaitsForTheLockToGo)
+TEST_F(LockedSQLiteDatabase, WithoutAQueryTimeoutAStatementWaitsForTheLockToGo)
 {
-    const bool hadSetting = qEnvironmentVariableIsSet("QUENMOOR_QUERY_TIMEOUT");
-    const QByteArray savedSetting = qgetenv("QUENMOOR_QUERY_TIMEOUT");
-    qputenv("QUENMOOR_QUERY_TIMEOUT", "0");
-    {
-        testsupport::TestDatabase database(testsupport::Engine::SQLite);
-        ASSERT_TRUE(database.available()) << database.unavailableReason().toStdString();
-        database.exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
-        db::Connection late;
-        late.setConnectionString(database.connectionString());
-        late.setConnectionTimeout(2);
-        late.open();
-        db::Connection holder;
-        holder.setConnectionString(database.connectionString());
-        holder.open();
-        holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
-        std::thread release([&holder] {
-            std::this_thread::sleep_for(std::chrono::seconds(4));
-            holder.execute(QStringLiteral("ROLLBACK"));
-        });
-        EXPECT_NO_THROW(late.execute(QStringLiteral("insert into t values (1)")));
-        release.join();
-    }
-    if (hadSetting)
-        qputenv("QUENMOOR_QUERY_TIMEOUT", savedSetting);
-    else
-        qunsetenv("QUENMOOR_QUERY_TIMEOUT");
+    useQueryTimeout("0");
+    db::Connection late;
+    connect(late, 2);
+    db::Connection holder;
+    connect(holder);
+    holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    std::thread release([&holder] {
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        holder.execute(QStringLiteral("ROLLBACK"));
+    });
+    EXPECT_NO_THROW(late.execute(QStringLiteral("insert into t values (1)")));
+    release.join();
 }
 
 } // namespace

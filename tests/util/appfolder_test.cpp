@@ -1,5 +1,6 @@
 // The application folder: option, environment, executable; and how its
 // system-form path reaches the files below it.
+#include "support/scoped.h"
 #include "util/appfolder.h"
 #include "util/vbfile.h"
 #include "util/winpath.h"
@@ -21,33 +22,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace {
-
-// Sets or clears an environment variable for one test and puts it back after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<QString>& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
-    {
-        if (value)
-            qputenv(name_, value->toLocal8Bit());
-        else
-            qunsetenv(name_);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 QString executableFolder()
 {
@@ -88,7 +62,7 @@ TEST_P(Choice, OptionThenEnvironmentThenExecutable)
         QString word = a;
         arguments.append(word.replace(QStringLiteral("OPT"), option_.path()));
     }
-    const ScopedEnv env("QUENMOOR_APP_DIR", c.setEnv ? std::optional<QString>(env_.path()) : std::nullopt);
+    const testsupport::ScopedEnvironment env("QUENMOOR_APP_DIR", c.setEnv ? QFile::encodeName(env_.path()) : QByteArray());
     EXPECT_EQ(appfolder::initialise(arguments), c.wellFormed);
     const QString expected = c.expect == Expect::OptionFolder ? option_.path()
                              : c.expect == Expect::EnvFolder  ? env_.path()
@@ -117,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AppFolder, EmptyEnvironmentVariableCountsAsUnset)
 {
-    const ScopedEnv env("QUENMOOR_APP_DIR", QString());
+    const testsupport::ScopedEnvironment env("QUENMOOR_APP_DIR", QByteArray(""));
     appfolder::initialise({});
     EXPECT_EQ(appfolder::nativePath(), executableFolder());
 }
