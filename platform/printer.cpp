@@ -1,8 +1,10 @@
 #include "platform/printer.h"
 
+#include <QBuffer>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <utility>
 
@@ -38,6 +40,25 @@ QPageLayout pdfPageLayout()
 {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                        QPageLayout::Point);
+}
+
+QByteArray pdfDocument(const QImage& image, const QRectF& placeTwips)
+{
+    QBuffer page;
+    page.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&page);
+        writer.setPageLayout(pdfPageLayout());
+        writer.setResolution(1200);
+        writer.setTitle(QStringLiteral("准考证"));
+        writer.setCreator(QStringLiteral("Quenmoor"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return {};
+        drawOnPage(painter, image, placeTwips, writer.resolution());
+        painter.end();
+    }
+    return page.data();
 }
 
 void drawOnPage(QPainter& painter, const QImage& image, const QRectF& placeTwips, double resolution)

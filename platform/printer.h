@@ -49,6 +49,11 @@ QPageLayout pdfPageLayout();
 // dots per inch and its origin at the printable area's corner.
 void drawOnPage(QPainter& painter, const QImage& image, const QRectF& placeTwips, double resolution);
 
+// The page of pdfPageLayout() with image drawn at placeTwips, as a PDF file's
+// bytes (made in memory: the PDF writer does not look at what its device's
+// writes return, so a file is written from these bytes and checked whole).
+QByteArray pdfDocument(const QImage& image, const QRectF& placeTwips);
+
 // The description given when the machine has no default printer.
 QString noDefaultPrinterDescription();
 

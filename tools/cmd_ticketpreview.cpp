@@ -10,12 +10,9 @@
 #include "ticket/render.h"
 #include "util/savefile.h"
 
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -134,26 +131,18 @@ bool writePng(const QImage& image, const QString& path, QString* error)
 // printable area's corner, at its own size.
 bool writePdf(const QImage& image, double dpi, const QString& path, QString* error)
 {
-    // The writer does not look at what its device's writes return, so the
-    // page is made in memory and written as a whole.
-    QBuffer page;
-    page.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&page);
-        writer.setPageLayout(platform::pdfPageLayout());
-        writer.setResolution(1200);
-        writer.setTitle(QStringLiteral("准考证"));
-        writer.setCreator(QStringLiteral("Quenmoor"));
-        QPainter painter(&writer);
-        const QRectF place(150, 0, image.width() * 1440.0 / dpi, image.height() * 1440.0 / dpi);
-        platform::drawOnPage(painter, image, place, writer.resolution());
+    const QByteArray page = platform::pdfDocument(
+        image, QRectF(150, 0, image.width() * 1440.0 / dpi, image.height() * 1440.0 / dpi));
+    if (page.isEmpty()) {
+        *error = QStringLiteral("the page cannot be drawn");
+        return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();
         return false;
     }
-    if (!savefile::writeAll(file, page.data(), error))
+    if (!savefile::writeAll(file, page, error))
         return false;
     return savefile::commit(file, error);
 }

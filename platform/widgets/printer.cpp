@@ -6,11 +6,9 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
@@ -60,11 +58,10 @@ PrintOutcome QtPrinter::printPage(const QImage& image, const QRectF& placeTwips,
         return PrintOutcome::failure(QStringLiteral("无法创建临时文件夹:") + folder.errorString());
     const QString job = folder.filePath(QStringLiteral("ticket.job"));
 
+    // Laid out on A4, the form's paper, whatever the queue's own: the print
+    // system fits an A4 page to other paper, where the ticket's whole height
+    // would not fit Letter's printable area.
     QPrinter printer(info, QPrinter::HighResolution);
-    // The printer's own paper: Qt lays a page out on A4 whatever the queue's
-    // default is.
-    if (info.defaultPageSize().isValid())
-        printer.setPageSize(info.defaultPageSize());
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(documentName);
     printer.setOutputFileName(job);
@@ -80,27 +77,14 @@ PrintOutcome QtPrinter::printPage(const QImage& image, const QRectF& placeTwips,
 
 PrintOutcome QtPrinter::writePdf(const QImage& image, const QRectF& placeTwips, const QString& path)
 {
-    // The PDF writer does not look at what its file's writes return (a full
-    // disk would leave a page cut short, reported written): the page is made
-    // in memory and put in place whole, the old file kept otherwise.
-    QBuffer page;
-    page.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&page);
-        writer.setPageLayout(pdfPageLayout());
-        writer.setResolution(1200);
-        writer.setTitle(QStringLiteral("准考证"));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return PrintOutcome::failure(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(path));
-        drawOnPage(painter, image, placeTwips, writer.resolution());
-        painter.end();
-    }
+    const QByteArray page = pdfDocument(image, placeTwips);
+    if (page.isEmpty())
+        return PrintOutcome::failure(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(path));
     QSaveFile file(path);
     QString why;
     if (!file.open(QIODevice::WriteOnly)) {
         why = file.errorString();
-    } else if (!savefile::writeAll(file, page.data(), &why)) {
+    } else if (!savefile::writeAll(file, page, &why)) {
         file.cancelWriting();
     } else if (savefile::commit(file, &why)) {
         return PrintOutcome::success();

@@ -169,6 +169,8 @@ TEST_P(TicketNoPrinterTest, FileThatCannotBeWrittenIsSaid)
 // keeps what it held.
 TEST_P(TicketNoPrinterTest, FileCutShortIsSaidAndTheOldFileStays)
 {
+    if (GetParam() == Engine::SQLite)
+        GTEST_SKIP() << "the limit would cut the SQLite file's own writes too";
     boxes->answers = {platform::MessageAnswer::Yes};
     printer.answer = folder.filePath(QStringLiteral("准考证.pdf"));
     {
@@ -188,6 +190,7 @@ TEST_P(TicketNoPrinterTest, FileCutShortIsSaidAndTheOldFileStays)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("the old file"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("准考证.pdf")}) << "nothing left beside it";
+    EXPECT_EQ(printedFlag(*database), true) << "marked after every attempt";
 }
 
 QUENMOOR_ON_BOTH_ENGINES(TicketNoPrinterTest);
@@ -198,8 +201,10 @@ TEST(SavePdfDialog, OpensInTheDocumentsFolderOrElseTheHomeFolder)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(home.path()));
+    // The user's folders are named in $XDG_CONFIG_HOME/user-dirs.dirs: none
+    // there, the documents folder is ~/Documents.
+    const testsupport::ScopedEnvironment homeFolder("HOME", QFile::encodeName(home.path()));
+    const testsupport::ScopedEnvironment config("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
     const auto folderShown = [] {
         QString shown;
         QTimer::singleShot(0, [&shown] {
@@ -217,7 +222,6 @@ TEST(SavePdfDialog, OpensInTheDocumentsFolderOrElseTheHomeFolder)
     EXPECT_EQ(folderShown(), QDir(home.path()).absolutePath());
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
     EXPECT_EQ(folderShown(), QDir(home.filePath(QStringLiteral("Documents"))).absolutePath());
-    qputenv("HOME", savedHome);
 }
 
 } // namespace

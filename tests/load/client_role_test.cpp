@@ -242,8 +242,8 @@ TEST_F(ClientRole, TheOfficeReviewsSeatsAndDeletes)
     EXPECT_FALSE(office.Query(QStringLiteral("drop table \"考生\"")));
 }
 
-// Every office command runs under the office's role, the locks and
-// snapshots they take included.
+// Every office command, each way it reads or writes, runs under the
+// office's role: the locks and snapshots they take included.
 TEST_F(ClientRole, TheOfficeCommandsRunUnderTheOfficesRole)
 {
     load::Applicant client(database->clientConnection());
@@ -252,24 +252,33 @@ TEST_F(ClientRole, TheOfficeCommandsRunUnderTheOfficesRole)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QList<std::pair<QStringList, QByteArray>> commands{
+        {{"phase"}, {}},
         {{"phase", "报名"}, {}},
+        {{"param"}, {}},
+        {{"param", "考试日期"}, {}},
         {{"param", "考场须知", "携带身份证"}, {}},
+        {{"dict", "list"}, {}},
         {{"dict", "add", "应聘岗位", "法务岗", "--at", "1"}, {}},
         {{"dict", "remove", "应聘岗位", "法务岗"}, {}},
-        {{"review", kId, "--accept"}, {}},
+        {{"review", kId, "--reject", "照片不清"}, {}},
+        {{"review", "--import", folder.filePath(QStringLiteral("review.csv"))}, {}},
         {{"rooms", "import", folder.filePath(QStringLiteral("rooms.csv"))}, {}},
+        {{"rooms", "list"}, {}},
         {{"seats", "assign", "--per-room", "10"}, {}},
         {{"seats", "list"}, {}},
         {{"applicants", "list"}, {}},
-        {{"applicants", "export", folder.filePath(QStringLiteral("out.csv"))}, {}},
+        {{"applicants", "export", folder.filePath(QStringLiteral("out.csv")), "--photos", folder.filePath(QStringLiteral("photos"))},
+         {}},
         {{"applicants", "export", folder.filePath(QStringLiteral("out.xlsx"))}, {}},
+        {{"ticket-preview", "--id", kId, "--out", folder.filePath(QStringLiteral("ticket.png"))}, {}},
         {{"password", "reset", kId}, "Reset-2027\n"},
         {{"seats", "clear"}, {}},
     };
-    {
-        QFile rooms(folder.filePath(QStringLiteral("rooms.csv")));
-        ASSERT_TRUE(rooms.open(QIODevice::WriteOnly));
-        rooms.write("7,7,主楼\n");
+    for (const auto& [name, text] : {std::pair{QStringLiteral("rooms.csv"), QStringLiteral("7,7,主楼\n")},
+                                     std::pair{QStringLiteral("review.csv"), kId + QStringLiteral(",True,\n")}}) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
     }
     for (const auto& [args, input] : commands) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());

@@ -448,13 +448,15 @@ TEST_P(OfficeFiles, FilesCutShortFailAndLeaveTheOldFile)
     } cases[] = {
         {"Csv", {"applicants", "export", "{dir}/out.csv"}, "out.csv", 400},
         {"Workbook", {"applicants", "export", "{dir}/out.xlsx"}, "out.xlsx", 2000},
+        // Before the many rows below: the list itself fits the limit, the
+        // photo does not.
+        {"Photos", {"applicants", "export", "{dir}/a.csv", "--photos", "{dir}/照片"}, QStringLiteral("照片/%1.bmp").arg(kAccepted),
+         100000, true, {}, nullptr, true},
         // The rows (about 900 kB of text) outgrow the limit in the library's
         // temporary file; the packed workbook (about 80 kB) would not.
         {"RowsOfAWorkbook", {"applicants", "export", "{dir}/many.xlsx"}, "many.xlsx", 300000, true, {},
          "INSERT INTO \"考生\" (\"身份证号码\", \"登录密码\", \"姓名\") WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
          "SELECT i + 1 FROM n WHERE i < 3000) SELECT 'N' || CAST(i AS TEXT), 'pw', '张三' FROM n"},
-        {"Photos", {"applicants", "export", "{dir}/a.csv", "--photos", "{dir}/照片"}, QStringLiteral("照片/%1.bmp").arg(kAccepted),
-         100000, true, {}, nullptr, true},
         {"Png", {"ticket-preview", "--id", kAccepted, "--out", "{dir}/t.png"}, "t.png", 4000},
         {"Pdf", {"ticket-preview", "--id", kAccepted, "--out", "{dir}/t.pdf"}, "t.pdf", 4000},
         {"Configuration", {"write-config", "--app-dir", "{dir}", "--server", "s", "--user", "u", "--catalog", "c"},
@@ -482,7 +484,8 @@ TEST_P(OfficeFiles, FilesCutShortFailAndLeaveTheOldFile)
             args << QStringLiteral("--odbc") << office->database.connectionString();
         const testsupport::ProgramRun run = testsupport::runProgram(QStringLiteral("/bin/sh"), args, c.input);
         EXPECT_NE(run.exitCode, 0) << run.outText().toStdString();
-        EXPECT_TRUE(run.errText().contains(QStringLiteral("cannot write"))) << run.errText().toStdString();
+        EXPECT_TRUE(run.errText().contains(QStringLiteral("cannot write ") + dir.path())) << run.errText().toStdString();
+        EXPECT_TRUE(run.errText().contains(QFileInfo(c.file).fileName())) << "the file cut short is named";
         EXPECT_FALSE(run.errText().contains(QStringLiteral("Unknown error"))) << "the system's reason";
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -491,6 +494,10 @@ TEST_P(OfficeFiles, FilesCutShortFailAndLeaveTheOldFile)
             << "nothing is left beside it";
         f.close();
         QFile::remove(path);
+        // What a case wrote whole (the list of an export whose photo failed)
+        // is no business of the next.
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.filePath(name));
     }
 }
 

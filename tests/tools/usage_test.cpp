@@ -181,6 +181,7 @@ TEST(AdminResources, NoThreadForTheTimeoutWatchFailsTheOpenWithItsReason)
                                         QStringLiteral("applicants"), QStringLiteral("list"), QStringLiteral("--odbc"), database});
     EXPECT_EQ(run.exitCode, 3) << run.errText().toStdString();
     EXPECT_TRUE(run.errText().contains(QStringLiteral("cannot open the database"))) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains(QStringLiteral("cannot be started"))) << run.errText().toStdString();
 }
 
 } // namespace
