@@ -73,6 +73,9 @@ TEST(PasswordsIsHash, TellsHashesFromPlainValues)
 // password is not taken for a wrong one.
 TEST(PasswordsCheck, WithoutTheMemoryTheHashNeedsCannotTell)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than a limit on it leaves";
+#endif
     const QString stored = passwords::hash(QStringLiteral("Secret1"));
     ASSERT_FALSE(stored.isEmpty());
     EXPECT_EQ(passwords::check(QStringLiteral("Secret1"), stored), passwords::Check::Matches);

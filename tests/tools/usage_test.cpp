@@ -176,9 +176,13 @@ TEST(AdminResources, NoThreadForTheTimeoutWatchFailsTheOpenWithItsReason)
     ASSERT_EQ(testsupport::runProgram(testsupport::adminProgram(), {QStringLiteral("init-db"), QStringLiteral("--odbc"), database})
                   .exitCode,
               0);
+    // A sanitizer build's leak check needs a thread of its own at exit.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     const testsupport::ProgramRun run = testsupport::runProgram(
         setpriv, asNobody + QStringList{prlimit, QStringLiteral("--nproc=1"), QStringLiteral("--"), testsupport::adminProgram(),
-                                        QStringLiteral("applicants"), QStringLiteral("list"), QStringLiteral("--odbc"), database});
+                                        QStringLiteral("applicants"), QStringLiteral("list"), QStringLiteral("--odbc"), database},
+        {}, env);
     EXPECT_EQ(run.exitCode, 3) << run.errText().toStdString();
     EXPECT_TRUE(run.errText().contains(QStringLiteral("cannot open the database"))) << run.errText().toStdString();
     EXPECT_TRUE(run.errText().contains(QStringLiteral("cannot be started"))) << run.errText().toStdString();
