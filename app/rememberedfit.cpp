@@ -14,7 +14,6 @@
 #include <QFont>
 #include <QLabel>
 #include <QList>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -88,9 +87,7 @@ void remember(const QByteArray& key, double size)
     for (const Fit& f : fits)
         text += f.first + '\t' + QByteArray::number(f.second) + '\n';
     QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size())
-        savefile::commit(file);
+    savefile::write(path, text);
 }
 
 std::optional<double> remembered(const QByteArray& key)

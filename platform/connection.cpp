@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace db {
 
 Error::Error(Kind kind, QString description, QString sqlState, int nativeCode)
@@ -217,11 +219,8 @@ void ConnectionPrivate::open()
     // While a SQLite file opens, another connection's exclusive lock is met
     // twice (by the driver's connect and by proveSQLiteDatabase), so each
     // wait is half the time the open may take; statements after the open
-    // wait as long as any statement may (the query time-out).
-    const qint64 statementWait = qint64(queryTimeout) * 1000;
-    openLockWait = timeout > 0 ? qint64(timeout) * 500 : statementWait;
-    if (statementWait > 0 && statementWait < openLockWait)
-        openLockWait = statementWait;
+    // wait as long as any statement may.
+    openLockWait = timeout > 0 ? std::min(qint64(timeout) * 500, statementLockWait()) : statementLockWait();
     if (!odbc::limitLockWait(target, openLockWait))
         openLockWait = 0;
     SQLHDBC raw = SQL_NULL_HDBC;
@@ -305,11 +304,9 @@ void ConnectionPrivate::proveSQLiteDatabase()
     try {
         odbc::run(dbc.get(), QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, odbc::Reading::Rows, false,
                   queryTimeout);
-        // No query time-out (0) leaves statements the driver's own wait.
-        const qint64 statementWait = queryTimeout > 0 ? qint64(queryTimeout) * 1000 : odbc::kSQLiteDriverLockWait;
-        if (openLockWait > 0 && openLockWait != statementWait)
-            odbc::run(dbc.get(), QStringLiteral("PRAGMA busy_timeout = %1").arg(statementWait), {}, odbc::Reading::Rows,
-                      false, queryTimeout);
+        if (openLockWait > 0 && openLockWait != statementLockWait())
+            odbc::run(dbc.get(), QStringLiteral("PRAGMA busy_timeout = %1").arg(statementLockWait()), {},
+                      odbc::Reading::Rows, false, queryTimeout);
     } catch (const Error& e) {
         markLost();
         throw Error(Error::Kind::Driver,

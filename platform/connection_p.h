@@ -41,6 +41,9 @@ struct ConnectionPrivate {
     // the connection opens (0: the string chose it, or the driver is no
     // SQLite).
     qint64 openLockWait = 0;
+    // That wait for a statement: the query time-out, or the driver's own
+    // wait when there is none (0).
+    qint64 statementLockWait() const { return queryTimeout > 0 ? qint64(queryTimeout) * 1000 : odbc::kSQLiteDriverLockWait; }
     odbc::Handle dbc;
     bool connected = false;
     Engine engine = Engine::Unknown;
@@ -106,23 +109,33 @@ struct ConnectionPrivate {
         }
     }
 
+    // Arms the query time-out's deadline for what runs now, unless there is
+    // nothing to watch or an outer run watches it already (work run within
+    // another's keeps to the outer deadline); whether it did. throws Error
+    // (no thread for the watch)
+    bool watchStatement()
+    {
+        const bool watch = queryTimeout > 0 && !sockets.empty() && !statementDeadline.armed();
+        if (watch)
+            statementDeadline.arm(std::chrono::seconds(queryTimeout) + kDeadlineGrace);
+        return watch;
+    }
+    // Ends the watch watchStatement began: whether its deadline passed (and
+    // the link was cut), asked once it can no longer pass.
+    bool endWatch() noexcept
+    {
+        statementDeadline.disarm();
+        return statementDeadline.fired();
+    }
+
     // One try of work, under the query time-out: a server that does not
     // answer in time loses the connection, and the work fails.
     template <typename Work>
     auto attempt(Work& work) -> decltype(work(SQLHDBC{}))
     {
         ++statementsSent;
-        // Work run within another's keeps to the outer deadline.
-        const bool watched = queryTimeout > 0 && !sockets.empty() && !statementDeadline.armed();
-        if (watched)
-            statementDeadline.arm(std::chrono::seconds(queryTimeout) + kDeadlineGrace);
-        // Whether the deadline passed, asked once it can no longer pass.
-        auto timedOut = [&] {
-            if (!watched)
-                return false;
-            statementDeadline.disarm();
-            return statementDeadline.fired();
-        };
+        const bool watched = watchStatement();
+        auto timedOut = [&] { return watched && endWatch(); };
         try {
             auto result = work(dbc.get());
             if (timedOut())
@@ -134,7 +147,7 @@ struct ConnectionPrivate {
             throw;
         } catch (...) {
             if (watched)
-                statementDeadline.disarm();
+                endWatch();
             throw;
         }
     }

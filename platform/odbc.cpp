@@ -97,16 +97,15 @@ QString withoutSecret(const QString& text, const QString& secret)
     // Only where the secret stands on its own (no ASCII letter or digit
     // beside it), never inside a word: blanked there, a short password would
     // show which letters it is made of.
-    const auto opens = [](QChar c) {
+    const auto apart = [](QChar c) {
         const char16_t u = c.unicode();
         return !((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'));
     };
-    const auto closes = opens;
     QString out;
     qsizetype from = 0;
     for (qsizetype at = text.indexOf(secret); at >= 0; at = text.indexOf(secret, at + 1)) {
         const qsizetype end = at + secret.size();
-        if (at < from || (at > 0 && !opens(text.at(at - 1))) || (end < text.size() && !closes(text.at(end))))
+        if (at < from || (at > 0 && !apart(text.at(at - 1))) || (end < text.size() && !apart(text.at(end))))
             continue;
         out += QStringView(text).mid(from, at - from);
         out += QLatin1String("****");

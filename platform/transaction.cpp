@@ -43,21 +43,16 @@ void endOfTransaction(ConnectionPrivate& d) noexcept
 template <typename Call>
 SQLRETURN watched(ConnectionPrivate& d, Call call, bool* timedOut)
 {
-    bool watch = d.queryTimeout > 0 && !d.sockets.empty() && !d.statementDeadline.armed();
-    if (watch) {
-        // A rollback must not throw: one that cannot be watched runs as
-        // it did before it was.
-        try {
-            d.statementDeadline.arm(std::chrono::seconds(d.queryTimeout) + kDeadlineGrace);
-        } catch (...) {
-            watch = false;
-        }
+    bool watch = false;
+    // A rollback must not throw: one that cannot be watched runs as it did
+    // before it was.
+    try {
+        watch = d.watchStatement();
+    } catch (...) {
     }
     const SQLRETURN rc = call();
-    if (watch) {
-        d.statementDeadline.disarm();
-        *timedOut = *timedOut || d.statementDeadline.fired();
-    }
+    if (watch && d.endWatch())
+        *timedOut = true;
     return rc;
 }
 

@@ -4,16 +4,15 @@
 
 #include "data/schema.h"
 #include "tools/roles.h"
-#include "util/savefile.h"
 #include "data/vbdboper.h"
 #include "util/configfile.h"
 #include "util/configkey.h"
+#include "util/savefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace tools {
@@ -190,18 +189,15 @@ int runDemo(const QStringList& args)
     const QString database = app + QStringLiteral("/Model/quenmoor.db");
     const QString source = QStringLiteral("quenmoor-demo");
 
-    QSaveFile ini(app + QStringLiteral("/Model/odbc.ini"));
-    if (!ini.open(QIODevice::WriteOnly)) {
-        err() << "quenmoor-admin: cannot write " << ini.fileName() << ": " << ini.errorString() << "\n";
-        return 5;
-    }
-    ini.write(QStringLiteral("; Data sources of this application folder (used when ODBCINI is not set).\n"
-                             "[%1]\nDescription = Quenmoor demo database\nDriver = SQLite3\nDatabase = %2\n")
-                  .arg(source, database)
-                  .toUtf8());
+    const QString ini = app + QStringLiteral("/Model/odbc.ini");
     QString why;
-    if (!savefile::commit(ini, &why)) {
-        err() << "quenmoor-admin: cannot write " << ini.fileName() << ": " << why << "\n";
+    if (!savefile::write(ini,
+                         QStringLiteral("; Data sources of this application folder (used when ODBCINI is not set).\n"
+                                        "[%1]\nDescription = Quenmoor demo database\nDriver = SQLite3\nDatabase = %2\n")
+                             .arg(source, database)
+                             .toUtf8(),
+                         &why)) {
+        err() << "quenmoor-admin: cannot write " << ini << ": " << why << "\n";
         return 5;
     }
 

@@ -185,21 +185,14 @@ public:
             *error = QStringLiteral("cannot write %1: %2").arg(m_path, QString::fromUtf8(lxw_strerror(rc)));
             return false;
         }
+        // A packed workbook is a small part of the rows it holds.
         QFile part(m_part);
-        QSaveFile out(m_path);
-        QString why;
-        if (!part.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
-            *error = QStringLiteral("cannot write %1: %2").arg(m_path, out.isOpen() ? part.errorString() : out.errorString());
+        if (!part.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read %1: %2").arg(m_part, part.errorString());
             return false;
         }
-        while (!part.atEnd()) {
-            const QByteArray block = part.read(1 << 16);
-            if (block.isEmpty() || !savefile::writeAll(out, block, &why)) {
-                *error = QStringLiteral("cannot write %1: %2").arg(m_path, block.isEmpty() ? part.errorString() : why);
-                return false;
-            }
-        }
-        if (!savefile::commit(out, &why)) {
+        QString why;
+        if (!savefile::write(m_path, part.readAll(), &why)) {
             *error = QStringLiteral("cannot write %1: %2").arg(m_path, why);
             return false;
         }
@@ -262,22 +255,10 @@ int writePhotos(Database& db, const QString& dir, QStringList* skipped, QString*
         if (photo.eof() || photo.field(0).isNull())
             continue;
         const db::Field f = photo.field(0);
-        QSaveFile out(QDir(dir).filePath(id + QStringLiteral(".bmp")));
+        const QString file = QDir(dir).filePath(id + QStringLiteral(".bmp"));
         QString why;
-        // A write that stops part-way (a full disk) says so only by its
-        // count.
-        const QByteArray bytes = f.getChunk(f.actualSize());
-        if (!out.open(QIODevice::WriteOnly)) {
-            *error = QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString());
-            return -1;
-        }
-        if (!savefile::writeAll(out, bytes, &why)) {
-            *error = QStringLiteral("cannot write %1: %2").arg(out.fileName(), why);
-            out.cancelWriting();
-            return -1;
-        }
-        if (!savefile::commit(out, &why)) {
-            *error = QStringLiteral("cannot write %1: %2").arg(out.fileName(), why);
+        if (!savefile::write(file, f.getChunk(f.actualSize()), &why)) {
+            *error = QStringLiteral("cannot write %1: %2").arg(file, why);
             return -1;
         }
         ++written;

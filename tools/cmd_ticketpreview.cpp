@@ -10,13 +10,12 @@
 #include "ticket/render.h"
 #include "util/savefile.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
-#include <cerrno>
 
 namespace tools {
 namespace {
@@ -42,8 +41,6 @@ int usage(const QString& text)
                 kUsageError);
 }
 
-// "-" stands for the one line of standard input, which keeps a password out
-// of the process list. False, with the reason, when there is no such line.
 // The ID number as the applicant's row holds it, found as the login finds it
 // (its letter in either case, trailing blanks left out); nothing when no row
 // holds it. A failed look-up gives the number as typed, so that the message
@@ -65,6 +62,8 @@ std::optional<QString> storedNumber(VBDbOper& db, const QString& typed)
     }
 }
 
+// "-" stands for the one line of standard input, which keeps a password out
+// of the process list. False, with the reason, when there is no such line.
 bool connectionString(const QString& given, QString* connection, QString* why)
 {
     if (given != QLatin1String("-")) {
@@ -114,17 +113,13 @@ QImage storedPhoto(VBDbOper& db, const QString& id)
 
 bool writePng(const QImage& image, const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    if (!image.save(&png, "PNG")) {
+        *error = QStringLiteral("the picture cannot be made");
         return false;
     }
-    errno = 0;
-    if (!image.save(&file, "PNG")) {
-        *error = savefile::lastWriteError(file);
-        return false;
-    }
-    return savefile::commit(file, error);
+    return savefile::write(path, png.data(), error);
 }
 
 // The page as the client prints it: the panel at 150, 0 twips from the
@@ -137,14 +132,7 @@ bool writePdf(const QImage& image, double dpi, const QString& path, QString* err
         *error = QStringLiteral("the page cannot be drawn");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (!savefile::writeAll(file, page, error))
-        return false;
-    return savefile::commit(file, error);
+    return savefile::write(path, page, error);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "tools/office_csv.h"
 
+#include "util/savefile.h"
+
 #include <cerrno>
-#include <cstring>
 
 #include <csv.h>
 
@@ -179,10 +180,8 @@ bool Writer::flush()
         m_ok = false;
         // A write that stops part-way (a full disk) leaves the device's own
         // error unset; the system's reason is kept.
-        const int code = errno;
-        m_why = code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : m_out.errorString();
-        if (m_why == QLatin1String("Unknown error"))
-            m_why.clear();
+        if (const auto* file = qobject_cast<const QFileDevice*>(&m_out))
+            m_why = savefile::lastWriteError(*file);
     }
     m_pending.clear();
     return m_ok;

@@ -1,6 +1,6 @@
 #include "util/configfile.h"
-#include "util/savefile.h"
 
+#include "util/savefile.h"
 #include "util/textfiles.h"
 #include "util/vbencrypt.h"
 #include "util/vbfile.h"
@@ -123,11 +123,7 @@ bool write(const QString& nativeAppDir, const QStringList& plainValues, const QS
     }
     const QByteArray bytes = textfiles::joinLines(lines).toLatin1();
     QString why;
-    if (file.write(bytes) != bytes.size()) {
-        setError(error, QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
-        return false;
-    }
-    if (!savefile::commit(file, &why)) {
+    if (!savefile::writeAll(file, bytes, &why) || !savefile::commit(file, &why)) {
         setError(error, QStringLiteral("cannot write %1: %2").arg(file.fileName(), why));
         return false;
     }

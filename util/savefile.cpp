@@ -23,6 +23,21 @@ bool writeAll(QSaveFile& file, QByteArrayView bytes, QString* why)
     return false;
 }
 
+bool write(const QString& path, QByteArrayView bytes, QString* why)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (why)
+            *why = file.errorString();
+        return false;
+    }
+    if (!writeAll(file, bytes, why)) {
+        file.cancelWriting();
+        return false;
+    }
+    return commit(file, why);
+}
+
 bool commit(QSaveFile& file, QString* why)
 {
     errno = 0;

@@ -20,6 +20,10 @@ bool commit(QSaveFile& file, QString* why = nullptr);
 // write stopped part-way (a full disk says so only by the count).
 bool writeAll(QSaveFile& file, QByteArrayView bytes, QString* why = nullptr);
 
+// The file at path made to hold bytes, whole or not at all (the old file
+// kept): writeAll and commit on a file of its own.
+bool write(const QString& path, QByteArrayView bytes, QString* why = nullptr);
+
 // The reason of the write that just failed on file: the system's, where Qt
 // kept none.
 QString lastWriteError(const QFileDevice& file);

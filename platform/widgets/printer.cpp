@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -80,15 +79,9 @@ PrintOutcome QtPrinter::writePdf(const QImage& image, const QRectF& placeTwips, 
     const QByteArray page = pdfDocument(image, placeTwips);
     if (page.isEmpty())
         return PrintOutcome::failure(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(path));
-    QSaveFile file(path);
     QString why;
-    if (!file.open(QIODevice::WriteOnly)) {
-        why = file.errorString();
-    } else if (!savefile::writeAll(file, page, &why)) {
-        file.cancelWriting();
-    } else if (savefile::commit(file, &why)) {
+    if (savefile::write(path, page, &why))
         return PrintOutcome::success();
-    }
     return PrintOutcome::failure(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(path)
                                  + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')));
 }
