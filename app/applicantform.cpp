@@ -55,6 +55,25 @@ bool fillDropDown(VBDbOper& db, platform::Control& list)
     return true;
 }
 
+// Whether a row other than the applicant's own holds the typed number as the
+// login and the table's unique index read numbers: whatever the case of its
+// letter and the blanks after it. The exact test of EqualRecord misses
+// "…432x" for another applicant's "…432X" on SQLite and PostgreSQL, and the
+// update would then fail on the index with no word of why. A look-up that
+// cannot run counts as no such row, as a failed EqualRecord does.
+bool numberHeldElsewhere(VBDbOper& db, const QString& typed, const QString& selectID)
+{
+    const QString number = db.QuoteName(kNumber);
+    const QString sql = QStringLiteral("select 1 from ") + db.QuoteName(kTable) + QStringLiteral(" where ")
+        + db::sameTextCondition(db.Connection().engine(), number) + QStringLiteral(" and ") + number
+        + QStringLiteral("<>?");
+    try {
+        return db.Connection().hasRows(sql, {db::Param::textValue(typed), db::Param::textValue(selectID)});
+    } catch (const db::Error&) {
+        return false;
+    }
+}
+
 QString rowQuery(VBDbOper& db, const QString& columns)
 {
     return QStringLiteral("select ") + columns + QStringLiteral(" from ") + db.QuoteName(kTable)
@@ -126,19 +145,18 @@ Saved save(VBDbOper& db, VBSQL& record, QString& selectID, platform::ControlGrou
     // characters; it finds a row whatever blanks follow): moved to another,
     // the application would be out of its applicant's reach.
     const qsizetype typedAt = record.Fields().indexOf(kNumber);
-    if (typedAt >= 0) {
+    const bool numberChanged = typedAt >= 0 && record.Values().at(typedAt) != selectID;
+    if (numberChanged) {
         QString typed = record.Values().at(typedAt);
-        if (typed != selectID) {
-            while (typed.endsWith(QLatin1Char(' ')))
-                typed.chop(1);
-            if (typed.size() != 15 && typed.size() != 18) {
-                platform::showMessage(QStringLiteral("身份证号码应为15位或18位,请检查！"), QStringLiteral("提示"),
-                                      platform::MessageIcon::Information, platform::MessageButtons::Ok);
-                return Saved::NumberRefused;
-            }
+        while (typed.endsWith(QLatin1Char(' ')))
+            typed.chop(1);
+        if (typed.size() != 15 && typed.size() != 18) {
+            platform::showMessage(QStringLiteral("身份证号码应为15位或18位,请检查！"), QStringLiteral("提示"),
+                                  platform::MessageIcon::Information, platform::MessageButtons::Ok);
+            return Saved::NumberRefused;
         }
     }
-    if (record.EqualRecord({kNumber})) {
+    if (record.EqualRecord({kNumber}) || (numberChanged && numberHeldElsewhere(db, record.Values().at(typedAt), selectID))) {
         platform::showMessage(QStringLiteral("身份证号码重复,请检查！"), QStringLiteral("提示"),
                               platform::MessageIcon::Information, platform::MessageButtons::Ok);
         return Saved::Duplicate;

@@ -199,30 +199,49 @@ TEST_P(SubmitTest, AcceptedApplicationSubmittedAgainGoesBackToNotReviewed)
     EXPECT_EQ(status(), QStringLiteral("提示:未审核,请耐心等待！"));
 }
 
+// Another applicant's number, also with a small x or blanks after it (one
+// number to the login and the table's unique index).
 TEST_P(SubmitTest, NumberOfAnotherApplicantIsRefusedWithTheFocusInTheNumberField)
 {
     insertApplicant(kNumber, {{QStringLiteral("姓名"), QStringLiteral("甲")}});
     insertApplicant(kOtherNumber, {{QStringLiteral("姓名"), QStringLiteral("乙")}});
     const auto before = storedRow(kNumber);
     const auto otherBefore = storedRow(kOtherNumber);
-    openWindow(kNumber);
-    typeInto(text(5), kOtherNumber);
-    typeInto(text(0), QStringLiteral("changed"));
-    goToPage(4);
-    typeInto(text(40), QStringLiteral("2008.9-2012.7"));
-    submit();
+    for (const QString& typed : {kOtherNumber, kOtherNumber.toLower(), kOtherNumber + QStringLiteral("  ")}) {
+        SCOPED_TRACE(typed.toStdString());
+        boxes->shown.clear();
+        openWindow(kNumber);
+        typeInto(text(5), typed);
+        typeInto(text(0), QStringLiteral("changed"));
+        goToPage(4);
+        typeInto(text(40), QStringLiteral("2008.9-2012.7"));
+        submit();
 
-    ASSERT_EQ(boxes->shown.size(), 1);
-    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("身份证号码重复,请检查！"));
-    EXPECT_EQ(boxes->shown[0].title, QStringLiteral("提示"));
-    EXPECT_EQ(boxes->shown[0].icon, platform::MessageIcon::Information);
-    EXPECT_EQ(status(), kSubmitFailed);
-    EXPECT_EQ(focused(), text(5));
-    EXPECT_EQ(window->CurrentPage(), 4) << "the page in front does not change";
-    EXPECT_EQ(frontPage(), 4);
-    EXPECT_EQ(storedRow(kNumber), before) << "nothing written";
-    EXPECT_EQ(storedRow(kOtherNumber), otherBefore);
-    EXPECT_EQ(window->SelectID, kNumber);
+        ASSERT_EQ(boxes->shown.size(), 1);
+        EXPECT_EQ(boxes->shown[0].text, QStringLiteral("身份证号码重复,请检查！"));
+        EXPECT_EQ(boxes->shown[0].title, QStringLiteral("提示"));
+        EXPECT_EQ(boxes->shown[0].icon, platform::MessageIcon::Information);
+        EXPECT_EQ(status(), kSubmitFailed);
+        EXPECT_EQ(focused(), text(5));
+        EXPECT_EQ(window->CurrentPage(), 4) << "the page in front does not change";
+        EXPECT_EQ(frontPage(), 4);
+        EXPECT_EQ(storedRow(kNumber), before) << "nothing written";
+        EXPECT_EQ(storedRow(kOtherNumber), otherBefore);
+        EXPECT_EQ(window->SelectID, kNumber);
+    }
+}
+
+// The applicant's own number with another case of its letter is his own.
+TEST_P(SubmitTest, OwnNumberWithAnotherCaseOfItsLetterIsNoDuplicate)
+{
+    insertApplicant(kOtherNumber, {{QStringLiteral("姓名"), QStringLiteral("乙")}});
+    openWindow(kOtherNumber);
+    typeInto(text(5), kOtherNumber.toLower());
+    submit();
+    EXPECT_TRUE(boxes->shown.isEmpty());
+    EXPECT_EQ(status(), kSubmitted);
+    EXPECT_EQ(window->SelectID, kOtherNumber.toLower());
+    EXPECT_EQ(storedRow(kOtherNumber.toLower()).value(QStringLiteral("姓名")).value_or(QString()), QStringLiteral("乙"));
 }
 
 // The login takes 15 or 18 characters (and finds a row whatever blanks
