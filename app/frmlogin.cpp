@@ -8,6 +8,7 @@
 #include "data/vbdboper.h"
 #include "data/vbsql.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
@@ -201,6 +202,8 @@ frmLogin::LookUp frmLogin::lookUpAccount(const QString& columns, db::Recordset* 
 
 void frmLogin::Text1_LostFocus()
 {
+    // Where the focus went: hiding Text3 moves it on when it went there.
+    QWidget* target = QApplication::focusWidget();
     Label4->setVisible(false);
     Text3->setVisible(false);
     if (!validNumberLength())
@@ -214,6 +217,8 @@ void frmLogin::Text1_LostFocus()
         Label4->setVisible(true);
         Text3->setVisible(true);
         Label1->setText(kPromptNewApplicant);
+        if (target == Text3)
+            Text3->setFocus();
         break;
     case LookUp::Row:
         Label1->setText(kPromptFound);
@@ -256,9 +261,13 @@ void frmLogin::Command1_Click()
         return;
     }
     if (found == LookUp::NoRow) {
-        // Text3 is compared even while it is hidden.
+        // Text3 is compared even while it is hidden. Hidden (the number was
+        // registered when it was left, or its look-up failed then), it is
+        // shown now, so that the confirmation the prompt asks for can be typed.
         if (Text2->text() != Text3->text()) {
             Label1->setText(kPromptMismatch);
+            Label4->setVisible(true);
+            Text3->setVisible(true);
             selectField(Text2);
             return;
         }

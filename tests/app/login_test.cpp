@@ -510,7 +510,8 @@ TEST_P(LoginTest, HiddenConfirmationIsStillComparedForANewNumber)
 {
     // The row is found when the number is left, and removed by the office
     // before the login: the number is new again, and the hidden, empty
-    // confirmation differs from the password.
+    // confirmation differs from the password. The confirmation is shown
+    // then, and typed into it the login registers the number.
     insertApplicant(kKnownNumber, passwords::hash(QStringLiteral("pw")));
     typeInto(text(1), kKnownNumber);
     pressTab();
@@ -518,9 +519,57 @@ TEST_P(LoginTest, HiddenConfirmationIsStillComparedForANewNumber)
     database->exec(QStringLiteral("DELETE FROM \"考生\""));
     QTest::keyClicks(text(2), QStringLiteral("pw"));
     pressEnter(text(2));
-    EXPECT_FALSE(text(3)->isVisible());
     EXPECT_EQ(prompt(), kPromptMismatch);
     EXPECT_EQ(rowCount(), 0);
+    EXPECT_TRUE(text(3)->isVisible());
+    EXPECT_TRUE(label(4)->isVisible());
+    EXPECT_EQ(focused(), text(2));
+    EXPECT_TRUE(wholeTextSelected(text(2)));
+    pressEnter(text(2));
+    EXPECT_EQ(focused(), text(3)) << "Enter in Text2 moves on to the confirmation shown";
+    QTest::keyClicks(text(3), QStringLiteral("pw"));
+    pressEnter(text(3));
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_EQ(rowCount(), 1);
+}
+
+// A look-up that failed when the number was left leaves the confirmation
+// hidden; the login's look-up that then finds no row asks for it and shows it.
+TEST_P(LoginTest, ConfirmationHiddenByAFailedLookUpIsShownWhenTheLoginAsksForIt)
+{
+    database->exec(QStringLiteral("ALTER TABLE \"考生\" RENAME TO \"考生_\""));
+    typeInto(text(1), kNewNumber);
+    pressTab();
+    ASSERT_EQ(prompt(), kPromptNoDatabase);
+    EXPECT_FALSE(text(3)->isVisible());
+    database->exec(QStringLiteral("ALTER TABLE \"考生_\" RENAME TO \"考生\""));
+    QTest::keyClicks(text(2), QStringLiteral("pw"));
+    pressEnter(text(2));
+    EXPECT_EQ(prompt(), kPromptMismatch);
+    EXPECT_TRUE(text(3)->isVisible());
+    typeInto(text(3), QStringLiteral("pw"));
+    pressEnter(text(3));
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_EQ(rowCount(), 1);
+}
+
+// Clicked from Text1 straight into the confirmation shown for a new number,
+// the focus lands there, though leaving Text1 hides it during the look-up.
+TEST_P(LoginTest, ClickFromTheNumberIntoTheShownConfirmationKeepsTheFocusThere)
+{
+    typeInto(text(1), kNewNumber);
+    pressTab();
+    ASSERT_TRUE(text(3)->isVisible());
+    typeInto(text(2), QStringLiteral("pw"));
+    QTest::mouseClick(text(1), Qt::LeftButton);
+    ASSERT_EQ(focused(), text(1));
+    QTest::mouseClick(text(3), Qt::LeftButton);
+    EXPECT_EQ(focused(), text(3));
+    EXPECT_TRUE(text(3)->isVisible());
+    QTest::keyClicks(text(3), QStringLiteral("pw"));
+    EXPECT_EQ(text(3)->text(), QStringLiteral("pw"));
+    pressEnter(text(3));
+    ASSERT_NE(mainWindow(), nullptr);
 }
 
 TEST_P(LoginTest, EnterMovesThroughTheFieldsAndLogsIn)
