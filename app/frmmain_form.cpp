@@ -246,10 +246,22 @@ void setStatus(QLabel* status, const QString& text)
         status->setWordWrap(true);
         status->resize(room, status->heightForWidth(room));
     }
-    const int designed = twips::size(kWidthTwips, kHeightTwips, twips::screenDpi()).height();
+    const double dpi = twips::screenDpi();
+    const int designed = twips::size(kWidthTwips, kHeightTwips, dpi).height();
     const int needed = status->y() + status->height();
-    if (window != status && window->height() != std::max(designed, needed))
+    if (window == status)
+        return;
+    if (window->height() != std::max(designed, needed))
         window->setFixedHeight(std::max(designed, needed));
+    // The ticket and its print buffer stay out of sight below the window,
+    // however far it grew: otherwise they would cover the status's last lines.
+    const int growth = std::max(designed, needed) - designed;
+    for (const Control& c : kControls) {
+        if (c.kind != Kind::TicketPanel && c.kind != Kind::PictureBox)
+            continue;
+        if (auto* w = window->findChild<QWidget*>(formName(c), Qt::FindDirectChildrenOnly))
+            w->move(w->x(), twips::toPixels(c.top, dpi) + growth);
+    }
 }
 
 void build(QWidget* window, Widgets& out, double dpi)

@@ -90,28 +90,45 @@ TEST_P(ReviewStateTest, StatusLineAndButtonsFollowThePhaseAndTheReviewColumns)
 }
 
 // A reason too long for one line is shown whole: the line wraps at the
-// window's edge and the window grows to hold it.
+// window's edge and the window grows to hold it. The ticket and its print
+// buffer, out of sight below the window, stay below it, also for the longest
+// reason the column holds.
 TEST_P(ReviewStateTest, LongReasonIsShownWhole)
 {
-    const QString reason = QString(60, QChar(u'长')) + QStringLiteral("，请补充材料后重新提交。") + QString(60, QChar(u'因'));
-    insertApplicant(kNumber, {{QStringLiteral("审核"), QStringLiteral("True")},
-                              {QStringLiteral("通过"), QStringLiteral("False")},
-                              {QStringLiteral("理由"), reason}});
-    openWindow(kNumber);
-    auto* line = control<QLabel>(QStringLiteral("Label6"));
-    EXPECT_EQ(line->text(), QStringLiteral("提示:审核未通过,理由:") + reason);
-    EXPECT_TRUE(line->wordWrap());
-    EXPECT_LE(line->geometry().right(), window->width() - 1);
-    EXPECT_LE(line->geometry().bottom(), window->height() - 1);
-    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
-    EXPECT_GT(window->height(), twips::size(8985, 7230).height());
-    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "still of a fixed size";
+    const QString reasons[] = {
+        QString(60, QChar(u'长')) + QStringLiteral("，请补充材料后重新提交。") + QString(60, QChar(u'因')),
+        QString(988, QChar(u'长')) + QStringLiteral("，请补充材料后重新提交。"),
+    };
+    for (const QString& reason : reasons) {
+        SCOPED_TRACE(reason.size());
+        insertApplicant(kNumber, {{QStringLiteral("审核"), QStringLiteral("True")},
+                                  {QStringLiteral("通过"), QStringLiteral("False")},
+                                  {QStringLiteral("理由"), reason}});
+        openWindow(kNumber);
+        auto* line = control<QLabel>(QStringLiteral("Label6"));
+        EXPECT_EQ(line->text(), QStringLiteral("提示:审核未通过,理由:") + reason);
+        EXPECT_TRUE(line->wordWrap());
+        EXPECT_LE(line->geometry().right(), window->width() - 1);
+        EXPECT_LE(line->geometry().bottom(), window->height() - 1);
+        EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+        EXPECT_GT(window->height(), twips::size(8985, 7230).height());
+        EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "still of a fixed size";
+        const int grown = window->height() - twips::size(8985, 7230).height();
+        for (const auto& [name, top] : {std::pair{"Picture6", 8880}, std::pair{"Picture7", 9840}}) {
+            auto* hidden = control<QWidget>(QString::fromLatin1(name));
+            EXPECT_GE(hidden->y(), window->height()) << name << " is out of sight";
+            EXPECT_EQ(hidden->y(), twips::toPixels(top, twips::screenDpi()) + grown) << name;
+        }
 
-    // A short text afterwards gives the window its own size back.
-    typeInto(text(0), QStringLiteral("x"));
-    submit();
-    EXPECT_EQ(status(), kSubmitted);
-    EXPECT_EQ(window->size(), twips::size(8985, 7230));
+        // A short text afterwards gives the window its own size back.
+        typeInto(text(0), QStringLiteral("x"));
+        submit();
+        EXPECT_EQ(status(), kSubmitted);
+        EXPECT_EQ(window->size(), twips::size(8985, 7230));
+        EXPECT_EQ(control<QWidget>(QStringLiteral("Picture6"))->y(), twips::toPixels(8880, twips::screenDpi()));
+        window.reset();
+        database->exec(QStringLiteral("DELETE FROM \"考生\""));
+    }
 }
 
 // Flags kept as booleans, as our own schema keeps them: the row registration
