@@ -342,10 +342,13 @@ Engine Connection::engine() const { return d->connected ? d->engine : Engine::Un
 QString Connection::quoteIdentifier(const QString& name) const
 {
     // SQLite takes square brackets but has no way to write a ']' inside them.
+    // It then takes grave accents: a name in double quotes that names no
+    // column would be read as a text there, and the statement would run.
+    const bool sqlite = d->engine == Engine::SQLite;
     const bool brackets = d->engine == Engine::SqlServer || d->engine == Engine::Access
-        || (d->engine == Engine::SQLite && !name.contains(QLatin1Char(']')));
-    const QChar open = brackets ? QLatin1Char('[') : QLatin1Char('"');
-    const QChar close = brackets ? QLatin1Char(']') : QLatin1Char('"');
+        || (sqlite && !name.contains(QLatin1Char(']')));
+    const QChar open = brackets ? QLatin1Char('[') : sqlite ? QLatin1Char('`') : QLatin1Char('"');
+    const QChar close = brackets ? QLatin1Char(']') : open;
     // The closing quote is doubled inside the name.
     QString quoted;
     quoted.reserve(name.size() + 2);

@@ -87,7 +87,7 @@ QString unquote(QString name)
 QString singleTable(const QString& source)
 {
     static const QRegularExpression re(
-        QStringLiteral(R"(^\s*select\s.+?\sfrom\s+(\[[^\]]+\]|"[^"]+"|[^\s,;()]+)\s*(?:$|where\s|order\s))"),
+        QStringLiteral(R"(^\s*select\s.+?\sfrom\s+(\[[^\]]+\]|"[^"]+"|`[^`]+`|[^\s,;()]+)\s*(?:$|where\s|order\s))"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = re.match(source);
     return m.hasMatch() ? unquote(m.captured(1)) : QString();

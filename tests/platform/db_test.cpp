@@ -340,20 +340,37 @@ TEST_P(LayerTest, IdentifiersQuotedForTheEngine)
                                                                    conn.quoteIdentifier(QStringLiteral("列"))));
     EXPECT_EQ(select(QStringLiteral("SELECT * FROM %1").arg(conn.quoteIdentifier(QStringLiteral("奇]怪\"表")))).recordCount(), 0);
     // The closing quote is doubled inside; SQLite, which cannot write a ']'
-    // in brackets, quotes such a name as PostgreSQL does.
+    // in brackets, quotes such a name in grave accents.
     struct Case {
         QString name, onPostgres, onSqlite;
     };
     const Case cases[] = {
         {QString(), QStringLiteral("\"\""), QStringLiteral("[]")},
         {QStringLiteral("a\"b"), QStringLiteral("\"a\"\"b\""), QStringLiteral("[a\"b]")},
-        {QStringLiteral("a]b"), QStringLiteral("\"a]b\""), QStringLiteral("\"a]b\"")},
+        {QStringLiteral("a]b"), QStringLiteral("\"a]b\""), QStringLiteral("`a]b`")},
         {QStringLiteral("\"\""), QStringLiteral("\"\"\"\"\"\""), QStringLiteral("[\"\"]")},
-        {QStringLiteral("]\"]"), QStringLiteral("\"]\"\"]\""), QStringLiteral("\"]\"\"]\"")},
+        {QStringLiteral("]\"]"), QStringLiteral("\"]\"\"]\""), QStringLiteral("`]\"]`")},
+        {QStringLiteral("a`]"), QStringLiteral("\"a`]\""), QStringLiteral("`a``]`")},
         {QStringLiteral("[x"), QStringLiteral("\"[x\""), QStringLiteral("[[x]")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(conn.quoteIdentifier(c.name), pg() ? c.onPostgres : c.onSqlite) << qPrintable(c.name);
+    // Each names its column, one that is there or none: a name that names no
+    // column fails the statement (SQLite reads a double-quoted one as a text).
+    const QString table = conn.quoteIdentifier(QStringLiteral("奇]怪\"表"));
+    conn.execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 INTEGER)")
+                     .arg(conn.quoteIdentifier(QStringLiteral("号]表")), conn.quoteIdentifier(QStringLiteral("a`]")),
+                          conn.quoteIdentifier(QStringLiteral("]\"]"))));
+    conn.execute(QStringLiteral("INSERT INTO %1 VALUES (1, 2)").arg(conn.quoteIdentifier(QStringLiteral("号]表"))));
+    db::Recordset rs = select(QStringLiteral("SELECT %1, %2 FROM %3")
+                                  .arg(conn.quoteIdentifier(QStringLiteral("a`]")), conn.quoteIdentifier(QStringLiteral("]\"]")),
+                                       conn.quoteIdentifier(QStringLiteral("号]表"))));
+    EXPECT_EQ(rs.field(0).value().toInt(), 1);
+    EXPECT_EQ(rs.field(1).value().toInt(), 2);
+    for (const QString& missing : {QStringLiteral("no]such"), QStringLiteral("no\"such"), QStringLiteral("nosuch")}) {
+        SCOPED_TRACE(missing.toStdString());
+        EXPECT_THROW(select(QStringLiteral("SELECT %1 FROM %2").arg(conn.quoteIdentifier(missing), table)), db::Error);
+    }
 }
 
 TEST_P(LayerTest, FieldsAreFoundByNameInAnyLetterCase)
