@@ -55,7 +55,7 @@ TicketPanel::TicketPanel(double dpi, QWidget* parent) : QWidget(parent), m_dpi(d
 
     m_picture1 = new platform::widgets::PictureBox(this);
     m_picture1->setObjectName(QStringLiteral("Picture1"));
-    m_picture1->setGeometry(ticket::markRect(m_dpi));
+    m_picture1->setGeometry(ticket::pixels(ticket::kMarkPlace, m_dpi));
     m_picture1->clear();
 }
 

@@ -1,7 +1,5 @@
 #include "ticket/layout.h"
 
-#include "util/mark.h"
-
 #include <QColor>
 #include <QFontDatabase>
 #include <QPainter>
@@ -54,13 +52,6 @@ QRect pixels(const Place& place, double dpi)
 }
 
 QSize panelSize(double dpi) { return {pixels(kPanelWidth, dpi), pixels(kPanelHeight, dpi)}; }
-
-QRect markRect(double dpi)
-{
-    QRect r = pixels(kMarkPlace, dpi);
-    r.setSize(r.size().expandedTo(QSize(mark::kColumns * mark::kCellPixels, mark::kRows * mark::kCellPixels)));
-    return r;
-}
 
 QString faceName()
 {

@@ -69,9 +69,6 @@ inline QString toQString(std::u16string_view text)
 QRect pixels(const Place& place, double dpi);
 int pixels(int twips, double dpi);
 QSize panelSize(double dpi);
-// The mark's box in pixels: its place, grown where a low DPI leaves it smaller
-// than the pattern, whose cells keep their size in pixels.
-QRect markRect(double dpi);
 
 // The face the ticket is printed in: 宋体 where the machine has it, else Noto
 // Serif CJK SC (never a face without the Chinese characters while one with

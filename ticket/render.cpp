@@ -54,10 +54,10 @@ QImage render(const Content& content, double dpi)
         painter.restore();
     }
 
-    const QRect place = markRect(dpi);
-    ImageSurface mark(place.size());
+    const QRect markRect = pixels(kMarkPlace, dpi);
+    ImageSurface mark(markRect.size());
     VBMD5_().Encode(mark, content.markText);
-    painter.drawImage(place.topLeft(), mark.image);
+    painter.drawImage(markRect.topLeft(), mark.image);
     return image;
 }
 

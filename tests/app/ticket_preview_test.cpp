@@ -104,22 +104,6 @@ TEST_P(TicketPreviewTest, PdfIsThePrintedPage)
     EXPECT_GT(photoSeen.green(), 100);
 }
 
-// The mark's cells keep their six pixels at any DPI: where the box is smaller
-// than the pattern (below about 87 DPI) it grows to hold all of it.
-TEST_P(TicketPreviewTest, WholeMarkAtEveryDpi)
-{
-    for (const int dpi : {24, 48, 72, 86, 96, 192}) {
-        SCOPED_TRACE(dpi);
-        const QString out = folder.filePath(QStringLiteral("t%1.png").arg(dpi));
-        const testsupport::ProgramRun run = preview({QStringLiteral("--out"), out, QStringLiteral("--dpi"), QString::number(dpi)});
-        ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
-        const QImage png(out);
-        ASSERT_FALSE(png.isNull());
-        EXPECT_EQ(mark::rowsOf(markOnPage(png, QPointF(0, 0), 1.0, dpi)).join(u'\n').toStdString(),
-                  mark::rowsOf(mark::grid(QStringLiteral("03105"))).join(u'\n').toStdString());
-    }
-}
-
 TEST_P(TicketPreviewTest, ApplicantWithoutARoomHasNoTicket)
 {
     database->exec(QStringLiteral("UPDATE \"考生\" SET \"考场编号\" = NULL"));
