@@ -161,8 +161,10 @@ int runTicketPreview(const QStringList& args)
     if (parser.isSet(dpiOption)) {
         bool ok = false;
         dpi = parser.value(dpiOption).toDouble(&ok);
-        if (!ok || dpi < 24 || dpi > 1200)
-            return usage(QStringLiteral("--dpi must be a number from 24 to 1200"));
+        // Below 87 DPI the mark's 1200-twip box is smaller than the mark,
+        // whose cells are 6 pixels whatever the DPI: it would be cut short.
+        if (!ok || dpi < 87 || dpi > 1200)
+            return usage(QStringLiteral("--dpi must be a number from 87 to 1200 (below 87 the mark does not fit its box)"));
     }
 
     QString connection;

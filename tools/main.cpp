@@ -47,7 +47,7 @@ const CommandEntry kCommands[] = {
     {"ticket-preview", "draw an applicant's admission ticket into a PDF or PNG file",
      "--odbc CONNECTION-STRING --id NUMBER --out FILE.pdf|FILE.png [--dpi DPI]",
      "The ticket the client prints for the applicant with the ID-card number NUMBER: a PNG file holds\n"
-     "the ticket panel at DPI dots per inch (default 96), a PDF file the printed page (the panel 150\n"
+     "the ticket panel at DPI dots per inch (87 to 1200, default 96), a PDF file the printed page (the panel 150\n"
      "twips from the corner of an A4 page's printable area). CONNECTION-STRING may be -, to read it\n"
      "from standard input.\n",
      &tools::runTicketPreview, true, 6},
