@@ -177,7 +177,44 @@ int peerPort(int fd)
 
 } // namespace
 
-Sockets socketsOpenedSince(const Sockets& before, int serverPort)
+int displayPortOf(const char* display)
+{
+    if (!display)
+        return -1;
+    std::string_view name(display);
+    const size_t slash = name.find('/');
+    if (slash != std::string_view::npos) {
+        if (name.substr(0, slash) != "tcp" && name.substr(0, slash) != "inet" && name.substr(0, slash) != "inet6")
+            return -1;
+        name.remove_prefix(slash + 1);
+    }
+    const size_t colon = name.rfind(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return -1;
+    const std::string_view host = name.substr(0, colon);
+    // "unix:N" is the local socket; "host::N" is DECnet.
+    if ((host == "unix" && slash == std::string_view::npos) || host.back() == ':')
+        return -1;
+    std::string_view number = name.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    if (number.empty() || number.size() > 4
+        || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    int n = 0;
+    for (const char c : number)
+        n = n * 10 + (c - '0');
+    return 6000 + n <= 65535 ? 6000 + n : -1;
+}
+
+namespace {
+// Read while the process is still single-threaded: other threads (Qt's)
+// change the environment later.
+const int kStartDisplayPort = displayPortOf(std::getenv("DISPLAY"));
+} // namespace
+
+int startDisplayPort() { return kStartDisplayPort; }
+
+Sockets socketsOpenedSince(const Sockets& before, int serverPort, int displayPort)
 {
     Sockets out;
     std::vector<int> ports; // of each socket in out: its peer's TCP port, or -1
@@ -188,6 +225,8 @@ Sockets socketsOpenedSince(const Sockets& before, int serverPort)
         if (old || !mayBeServerLink(s.fd))
             continue;
         const int port = peerPort(s.fd);
+        if (displayPort > 0 && port == displayPort && port != serverPort)
+            continue;
         portSeen = portSeen || (serverPort > 0 && port == serverPort);
         out.push_back(s);
         ports.push_back(port);

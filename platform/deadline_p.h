@@ -19,6 +19,13 @@ struct SocketId {
 };
 using Sockets = std::vector<SocketId>;
 
+// The TCP port of an X display name ("host:N" or "tcp/host:N", with or
+// without ".screen": port 6000 + N), or -1 for a display reached without TCP
+// (":N", "unix:N", "unix/…") or a name that is none.
+int displayPortOf(const char* display);
+// That port of the DISPLAY the process started with, read once before main.
+int startDisplayPort();
+
 // Every socket the process holds now.
 Sockets openSockets();
 // The sockets of now that were not among before and may be a driver's link
@@ -28,8 +35,10 @@ Sockets openSockets();
 // own); those stay out, so that a passed deadline never cuts them. With
 // serverPort, network sockets connected to another port stay out as well,
 // once one is connected to that port (a display reached over TCP, say); a
-// socket still connecting has no port yet and stays in.
-Sockets socketsOpenedSince(const Sockets& before, int serverPort = 0);
+// socket still connecting has no port yet and stays in. A socket connected
+// to displayPort (the X display reached over TCP, as with ssh -X) is never a
+// server's and always stays out, also when the server's port is not known.
+Sockets socketsOpenedSince(const Sockets& before, int serverPort = 0, int displayPort = startDisplayPort());
 
 struct DeadlineEntry;
 

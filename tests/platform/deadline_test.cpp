@@ -206,10 +206,37 @@ TEST(SocketsOpenedSince, KeepThoseToTheServersPortWhenOneIsThere)
     EXPECT_EQ(found(serverPort), (std::set<int>{toServer, connecting}));
     EXPECT_EQ(found(0), (std::set<int>{toServer, toDisplay, connecting}));
     const int elsewhere = serverPort == 65535 ? 65534 : serverPort + 1;
-    if (elsewhere != ntohs(display.sin_port))
+    if (elsewhere != ntohs(display.sin_port)) {
         EXPECT_EQ(found(elsewhere), (std::set<int>{toServer, toDisplay, connecting}));
+    }
+
+    // The display's port (from DISPLAY) stays out whether the server's port
+    // is known or not (a SQL Server named without one, say).
+    auto foundBesideDisplay = [&](int port) {
+        std::set<int> fds;
+        for (const SocketId& s : socketsOpenedSince(before, port, ntohs(display.sin_port)))
+            fds.insert(s.fd);
+        return fds;
+    };
+    EXPECT_EQ(foundBesideDisplay(0), (std::set<int>{toServer, connecting}));
+    EXPECT_EQ(foundBesideDisplay(serverPort), (std::set<int>{toServer, connecting}));
+    if (elsewhere != ntohs(display.sin_port)) {
+        EXPECT_EQ(foundBesideDisplay(elsewhere), (std::set<int>{toServer, connecting}));
+    }
     for (int fd : {serverListening, displayListening, toServer, toDisplay, connecting})
         close(fd);
+}
+
+TEST(DisplayPort, IsTheTcpPortOfARemoteDisplayAlone)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"localhost:10.0", 6010}, {"localhost:10", 6010}, {"192.168.1.5:0", 6000}, {"tcp/host:2.1", 6002},
+        {"::1:3", 6003},          {":0", -1},             {":1.0", -1},           {"unix:0", -1},
+        {"unix/host:0", -1},      {"host::0", -1},        {"host:", -1},           {"host:x", -1},
+        {"host:99999", -1},       {"", -1},               {nullptr, -1},
+    };
+    for (const auto& [name, port] : cases)
+        EXPECT_EQ(db::odbc::displayPortOf(name), port) << (name ? name : "(none)");
 }
 
 } // namespace
