@@ -355,6 +355,8 @@ void build(QWidget* window, Widgets& out, double dpi)
         }
         case Kind::Status: {
             auto* label = new QLabel(parent);
+            // The review's reason is shown as stored, never read as markup.
+            label->setTextFormat(Qt::PlainText);
             QPalette red = label->palette();
             red.setColor(QPalette::WindowText, Qt::red);
             label->setPalette(red);

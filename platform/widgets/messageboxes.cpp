@@ -32,6 +32,9 @@ MessageAnswer QtMessageBoxes::show(const QString& text, const QString& title, Me
                                                      : QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("MessageBox"));
+    // A description may quote a stored or typed value: shown as written,
+    // never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(buttons == MessageButtons::YesNo ? QMessageBox::Yes : QMessageBox::Ok);
     const int pressed = box.exec();
     if (buttons == MessageButtons::Ok)

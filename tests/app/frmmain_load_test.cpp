@@ -131,6 +131,19 @@ TEST_P(ReviewStateTest, LongReasonIsShownWhole)
     }
 }
 
+// A reason that reads as markup is shown as the office wrote it.
+TEST_P(ReviewStateTest, ReasonIsShownAsWrittenEvenWhereItReadsAsMarkup)
+{
+    const QString reason = QStringLiteral("照片<b>模糊</b>,见&lt;招聘公告&gt;<br>第3条");
+    insertApplicant(kNumber, {{QStringLiteral("审核"), QStringLiteral("True")},
+                              {QStringLiteral("通过"), QStringLiteral("False")},
+                              {QStringLiteral("理由"), reason}});
+    openWindow(kNumber);
+    auto* line = control<QLabel>(QStringLiteral("Label6"));
+    EXPECT_EQ(line->text(), QStringLiteral("提示:审核未通过,理由:") + reason);
+    EXPECT_EQ(line->textFormat(), Qt::PlainText);
+}
+
 // Flags kept as booleans, as our own schema keeps them: the row registration
 // creates reads as not reviewed.
 TEST_P(ReviewStateTest, FreshlyRegisteredRowReadsAsNotReviewed)

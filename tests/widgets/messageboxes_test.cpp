@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -63,6 +64,29 @@ TEST_P(MessageBoxesTest, ShowsWhatWasAskedAndAnswersThePressedButton)
     EXPECT_EQ(seen->buttons, c.expectedButtons);
     EXPECT_TRUE(seen->modal);
     EXPECT_EQ(answer, c.expectedAnswer);
+}
+
+// A text that reads as markup (a stored value quoted in a description) is
+// shown as written.
+TEST(MessageBoxesTextTest, MarkupIsShownAsWritten)
+{
+    platform::widgets::installMessageBoxes();
+    const QString text = QStringLiteral("The value \"<b>12</b> &lt;x&gt;\" cannot be converted.");
+    std::optional<QString> shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            if (label->textFormat() == Qt::PlainText)
+                shown = label->text();
+        }
+        box->accept();
+    });
+    platform::showMessage(text, QStringLiteral("错误信息"), platform::MessageIcon::Error, platform::MessageButtons::Ok);
+    platform::setMessageBoxes(nullptr);
+    ASSERT_TRUE(shown.has_value()) << "the box's text is not plain text";
+    EXPECT_EQ(*shown, text);
 }
 
 using I = platform::MessageIcon;
