@@ -3,10 +3,13 @@
 
 #include "data/schema.h"
 #include "data/vbdboper.h"
+#include "platform/transaction.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
+
+#include <optional>
 
 namespace tools {
 
@@ -46,6 +49,34 @@ QString scriptFor(db::Engine engine)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll());
+}
+
+// Why name may not be one of the two roles on this connection's database,
+// or empty when it may: the script takes back everything the roles were given
+// on the tables, so a name that is the owner's own login, another login or an
+// all-powerful role would have its rights stripped.
+QString unfitRole(db::Connection& c, const QString& name)
+{
+    db::Recordset rs;
+    if (c.engine() == db::Engine::PostgreSQL) {
+        rs.open(c,
+                QStringLiteral("SELECT CASE WHEN ? IN (current_user, session_user) THEN 'the login running this command' "
+                               "WHEN EXISTS (SELECT 1 FROM pg_tables WHERE schemaname = current_schema() "
+                               "AND tablename IN ('考生', '参数', '词典', '考场') AND tableowner = ?) THEN 'the owner of the tables' "
+                               "WHEN EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ? AND rolsuper) THEN 'a superuser' "
+                               "WHEN EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ? AND rolcanlogin) THEN 'a login' "
+                               "ELSE '' END"),
+                {db::Param::textValue(name), db::Param::textValue(name), db::Param::textValue(name),
+                 db::Param::textValue(name)});
+    } else {
+        rs.open(c,
+                QStringLiteral("SELECT CASE WHEN ? = USER_NAME() THEN 'the user running this command' "
+                               "WHEN EXISTS (SELECT 1 FROM sys.database_principals WHERE name = ? "
+                               "AND (type <> 'R' OR is_fixed_role = 1 OR principal_id = 0)) "
+                               "THEN 'a user or a fixed role' ELSE '' END"),
+                {db::Param::textValue(name), db::Param::textValue(name)});
+    }
+    return rs.eof() ? QString() : rs.field(0).value().toString();
 }
 
 } // namespace
@@ -96,8 +127,23 @@ int createRoles(const QString& connectionString, const QStringList& args, QStrin
         return 2;
     }
     try {
+        for (const QString& name : {*office, *client}) {
+            const QString why = unfitRole(c, name);
+            if (!why.isEmpty()) {
+                err() << "quenmoor-admin init-db: '" << name << "' is " << why
+                      << ": the roles are group roles of their own (the script takes back what they hold)\n";
+                return 2;
+            }
+        }
+        // On PostgreSQL the whole script is one transaction: a statement
+        // refused half-way leaves the rights as they were.
+        std::optional<db::Transaction> whole;
+        if (c.engine() == db::Engine::PostgreSQL)
+            whole.emplace(c);
         for (const QString& s : roleStatements(script, *office, *client))
             c.execute(s);
+        if (whole)
+            whole->commit();
     } catch (const db::Error& e) {
         err() << "quenmoor-admin: creating the roles failed: " << e.description() << "\n";
         return 4;

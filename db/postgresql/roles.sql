@@ -59,6 +59,12 @@ BEGIN
         RAISE EXCEPTION 'permission denied: only the personnel office reviews an application'
             USING ERRCODE = 'insufficient_privilege';
     END IF;
+    -- A row given another number gives up its room and seat, as a rejected
+    -- one does: they were the office's for the number it had.
+    IF NEW."身份证号码" IS DISTINCT FROM OLD."身份证号码" THEN
+        NEW."考场编号" := NULL;
+        NEW."座位号" := NULL;
+    END IF;
     RETURN NEW;
 END
 $$;

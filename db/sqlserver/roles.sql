@@ -75,4 +75,12 @@ BEGIN
     BEGIN
         ;THROW 50000, N'permission denied: only the personnel office reviews an application', 1
     END
+    -- A row given another number gives up its room and seat, as a rejected
+    -- one does: they were the office's for the number it had. (The trigger
+    -- owns the table: its update needs no right of the user's.)
+    IF EXISTS (SELECT 1 FROM deleted)
+        UPDATE t SET t.[考场编号] = NULL, t.[座位号] = NULL
+        FROM [考生] t JOIN inserted i ON t.[身份证号码] = i.[身份证号码]
+        LEFT JOIN deleted d ON d.[身份证号码] = i.[身份证号码]
+        WHERE d.[身份证号码] IS NULL AND (i.[考场编号] IS NOT NULL OR i.[座位号] IS NOT NULL)
 END;

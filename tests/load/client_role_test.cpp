@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <tuple>
+
 using testsupport::RoleDatabase;
 
 namespace {
@@ -224,6 +226,16 @@ TEST_F(ClientRole, AnAcceptedRowTakesAnotherNumberOnlyWithItsReviewSentBack)
                                                     "\"理由\"='' where \"身份证号码\"=?"),
                                      {db::Param::textValue(taken), db::Param::textValue(kOther)});
     EXPECT_EQ(value(database->ownerConnection(), taken, QStringLiteral("通过")), QVariant(false));
+    // The room and seat were the office's for the old number: they stay behind.
+    EXPECT_TRUE(value(database->ownerConnection(), taken, QStringLiteral("考场编号")).isNull());
+    EXPECT_TRUE(value(database->ownerConnection(), taken, QStringLiteral("座位号")).isNull());
+
+    // A submission that keeps the number keeps the seat.
+    database->ownerExec(QStringLiteral("UPDATE \"考生\" SET \"考场编号\"=1, \"座位号\"=6 WHERE \"身份证号码\"='%1'").arg(taken));
+    client.db().Connection().execute(QStringLiteral("update \"考生\" set \"姓名\"=?, \"审核\"=false, \"通过\"=false, "
+                                                    "\"理由\"='' where \"身份证号码\"=?"),
+                                     {db::Param::textValue(QStringLiteral("乙")), db::Param::textValue(taken)});
+    EXPECT_EQ(value(database->ownerConnection(), taken, QStringLiteral("座位号")).toInt(), 6);
 }
 
 TEST_F(ClientRole, TheOfficeReviewsSeatsAndDeletes)
@@ -326,6 +338,43 @@ TEST(InitDbRoles, RefusesBadNamesAndEnginesWithoutLogins)
                             QStringLiteral("--office-role"), bad});
         EXPECT_EQ(r.exitCode, 2) << bad.toStdString();
     }
+}
+
+// A role name that is the owner's own login, or any other login or a
+// superuser, is refused before anything is changed: the script takes back
+// what the roles hold, and the owner would lose the rights to his tables.
+TEST(InitDbRoles, RefusesTheOwnersLoginAndOtherLoginsAsRoles)
+{
+    testsupport::TestDatabase database(testsupport::Engine::PostgreSQL);
+    if (!database.available())
+        GTEST_SKIP() << database.unavailableReason().toStdString();
+    database.loadSchema();
+    VBDbOper db;
+    ASSERT_TRUE(db.OpenDataBase(database.connectionString(), false));
+    auto one = [&](const QString& sql) {
+        auto rs = db.QueryR(sql);
+        return rs && !rs->eof() ? rs->field(0).value().toString() : QString();
+    };
+    const QString owner = one(QStringLiteral("select current_user"));
+    ASSERT_FALSE(owner.isEmpty());
+    const QString ownerRights = QStringLiteral(
+        "select string_agg(p, ',' order by p) from unnest(array['SELECT','INSERT','UPDATE','DELETE','TRUNCATE','REFERENCES','TRIGGER']) p "
+        "where has_table_privilege(current_user, format('%I.%I', current_schema(), '考生'), p)");
+    const QString before = one(ownerRights);
+    const QString super = one(QStringLiteral("select rolname from pg_roles where rolsuper order by rolname limit 1"));
+    for (const auto& [option, name, why] :
+         {std::tuple{"--office-role", owner, "the login running this command"},
+          std::tuple{"--client-role", owner, "the login running this command"},
+          std::tuple{"--client-role", super, "a superuser"}}) {
+        SCOPED_TRACE(std::string(option) + " " + name.toStdString());
+        const auto r = testsupport::runProgram(testsupport::adminProgram(),
+                                               {QStringLiteral("init-db"), QStringLiteral("--odbc"), database.connectionString(),
+                                                QStringLiteral("--roles"), QString::fromLatin1(option), name});
+        EXPECT_EQ(r.exitCode, 2) << r.errText().toStdString();
+        EXPECT_TRUE(r.errText().contains(QString::fromLatin1(why))) << r.errText().toStdString();
+        EXPECT_EQ(one(ownerRights).toStdString(), before.toStdString()) << "the owner keeps every right";
+    }
+    EXPECT_TRUE(before.contains(QStringLiteral("TRIGGER")));
 }
 
 // Role names are replaced in one pass: an office role named like the client's
