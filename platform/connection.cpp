@@ -293,25 +293,48 @@ void ConnectionPrivate::open()
     connected = true;
     sockets = odbc::socketsOpenedSince(before, port);
     engine = detectEngine();
-    if (engine == Engine::SQLite)
-        proveSQLiteDatabase();
+    if (engine == Engine::SQLite) {
+        // A file the open may not create may not be an empty one either:
+        // SQLite takes a file of no bytes for a new database.
+        const bool existingOnly = !target.sqliteFile.isEmpty()
+            || odbc::attributeOf(target, QStringLiteral("NoCreat")).trimmed() == QLatin1String("1");
+        proveSQLiteDatabase(existingOnly);
+    }
 }
 
-void ConnectionPrivate::proveSQLiteDatabase()
+void ConnectionPrivate::proveSQLiteDatabase(bool mustHoldPages)
 {
     // SQLite opens any file and finds out only at the first statement that
     // it holds no database.
+    qint64 pages = -1;
     try {
         odbc::run(dbc.get(), QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, odbc::Reading::Rows, false,
                   queryTimeout);
+        if (mustHoldPages) {
+            const odbc::Result r = odbc::run(dbc.get(), QStringLiteral("PRAGMA page_count"), {}, odbc::Reading::Rows,
+                                             false, queryTimeout);
+            if (r.rows.size() > 0)
+                pages = r.rows.variant(0, 0).toLongLong();
+        }
         if (openLockWait > 0 && openLockWait != statementLockWait())
             odbc::run(dbc.get(), QStringLiteral("PRAGMA busy_timeout = %1").arg(statementLockWait()), {},
                       odbc::Reading::Rows, false, queryTimeout);
     } catch (const Error& e) {
         markLost();
+        // SQLITE_BUSY or SQLITE_LOCKED: a database, held by another connection.
+        const bool locked = e.nativeCode() == 5 || e.nativeCode() == 6
+            || e.description().contains(QLatin1String("database is locked"));
         throw Error(Error::Kind::Driver,
-                    QStringLiteral("The database cannot be read; the file is not a SQLite database.\n%1").arg(e.description()),
+                    (locked ? QStringLiteral("The database is locked by another connection; try again later.\n%1")
+                            : QStringLiteral("The database cannot be read; the file is not a SQLite database.\n%1"))
+                        .arg(e.description()),
                     e.sqlState(), e.nativeCode());
+    }
+    if (mustHoldPages && pages == 0) {
+        markLost();
+        throw Error(Error::Kind::Driver,
+                    QStringLiteral("The database file is empty (no bytes: it was made by mistake, or its contents were "
+                                   "lost); no database was opened."));
     }
 }
 

@@ -73,7 +73,7 @@ struct ConnectionPrivate {
     void schemaMayHaveChanged() noexcept;
     void markLost() noexcept;
     Engine detectEngine() const;
-    void proveSQLiteDatabase(); // throws Error
+    void proveSQLiteDatabase(bool mustHoldPages); // throws Error
 
     // Runs work on the open connection. A link failure marks the connection
     // not open; when the server cannot have received the statement (it had

@@ -418,12 +418,21 @@ bool parseSqlServerShape(const QString& s, QHash<QString, QString>* out)
 
 } // namespace
 
-QString driverOf(const OdbcTarget& target)
+QString attributeOf(const OdbcTarget& target, const QString& attribute)
 {
     if (!target.dataSource.isEmpty())
-        return get(target.dataSource, QStringLiteral("Driver"));
-    return parseOleDb(target.odbcString).value(QStringLiteral("driver"));
+        return get(target.dataSource, attribute);
+    const QHash<QString, QString> own = parseOleDb(target.odbcString);
+    if (const auto it = own.constFind(attribute.toLower()); it != own.cend())
+        return *it;
+    // The string's attributes win over those of the data source it names.
+    const QString named = own.value(QStringLiteral("dsn")).trimmed();
+    if (!named.isEmpty() && !own.contains(QStringLiteral("driver")))
+        return get(dataSourceAttributes(named), attribute);
+    return {};
 }
+
+QString driverOf(const OdbcTarget& target) { return attributeOf(target, QStringLiteral("Driver")); }
 
 bool isPostgreSqlDriver(const QString& driver)
 {
@@ -446,7 +455,11 @@ bool chooses(const OdbcTarget& target, const QString& attribute)
 {
     if (!target.dataSource.isEmpty())
         return has(target.dataSource, attribute);
-    return parseOleDb(target.odbcString).contains(attribute.toLower());
+    const QHash<QString, QString> own = parseOleDb(target.odbcString);
+    if (own.contains(attribute.toLower()))
+        return true;
+    const QString named = own.value(QStringLiteral("dsn")).trimmed();
+    return !named.isEmpty() && !own.contains(QStringLiteral("driver")) && has(dataSourceAttributes(named), attribute);
 }
 
 bool limitLockWait(OdbcTarget& target, qint64 milliseconds)

@@ -113,15 +113,21 @@ struct OdbcTarget {
 // provider, and naming the value when one cannot be carried unaltered.
 OdbcTarget translateConnectionString(const QString& connectionString,
                                      const DriverCatalog& catalog = driverManagerCatalog());
-// The driver the target names (its data source's, or its string's).
+// The driver the target names (its data source's, or its string's; for a
+// string naming a data source of the driver manager's, "DSN=...", without a
+// driver of its own, that data source's).
 QString driverOf(const OdbcTarget& target);
+// The value of an attribute the target sets (its data source's, or its
+// string's, as driverOf reads them); empty when it sets none.
+QString attributeOf(const OdbcTarget& target, const QString& attribute);
 // Whether a driver's name is psqlODBC's.
 bool isPostgreSqlDriver(const QString& driver);
 
 // Adds "Key=value;" (attribute) after the string's last attribute, blanks
 // after it dropped.
 void appendAttribute(QString& connectionString, const QString& attribute);
-// Whether the target's own string, or its data source, sets the attribute.
+// Whether the target's own string, or its data source (one of its own, or
+// the driver manager's it names), sets the attribute.
 bool chooses(const OdbcTarget& target, const QString& attribute);
 
 // SQLite's driver waits for another connection's lock 100 seconds unless

@@ -317,10 +317,12 @@ TEST(SourceOperations, SqlServerDataSourceFromTheApplicationFolder)
     ini.write(QStringLiteral("[exam-source]\nDriver = SQLite3\nDatabase = %1\n").arg(file).toUtf8());
     ini.close();
     {
-        // The data source names a database that exists (the client never makes one).
+        // The data source names a database that exists (the client never
+        // makes one, nor takes a file of no bytes for one).
         db::Connection made;
         made.setConnectionString(QStringLiteral("Driver=SQLite3;Database=%1;").arg(file));
         made.open();
+        made.execute(QStringLiteral("create table made (a integer)"));
     }
     const QByteArray saved = qgetenv("ODBCINI");
     qunsetenv("ODBCINI");
@@ -451,12 +453,13 @@ TEST(SourceOperations, SqlServerDataSourceOfALostSQLiteDatabaseFails)
 {
     struct Case {
         const char* name;
-        QByteArray content; // written to the file; empty: the file is missing
+        std::optional<QByteArray> content; // written to the file; none: the file is missing
         const char* described;
     };
     const Case cases[] = {
-        {"missing file", {}, "does not exist"},
+        {"missing file", std::nullopt, "does not exist"},
         {"not a database", QByteArray("no database here\n").repeated(300), "not a SQLite database"},
+        {"empty file", QByteArray(), "The database file is empty"},
     };
     const QByteArray saved = qgetenv("ODBCINI");
     int n = 0;
@@ -469,10 +472,10 @@ TEST(SourceOperations, SqlServerDataSourceOfALostSQLiteDatabaseFails)
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[%1]\nDriver = SQLite3\nDatabase = %2\n").arg(source, file).toUtf8());
         ini.close();
-        if (!c.content.isEmpty()) {
+        if (c.content) {
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.content);
+            f.write(*c.content);
         }
         qputenv("ODBCINI", QFile::encodeName(ini.fileName()));
         {
@@ -484,11 +487,11 @@ TEST(SourceOperations, SqlServerDataSourceOfALostSQLiteDatabaseFails)
             EXPECT_FALSE(oper.Query(QStringLiteral("select 1")));
             EXPECT_EQ(oper.Connection().state(), 0);
         }
-        EXPECT_EQ(QFileInfo::exists(file), !c.content.isEmpty());
-        if (!c.content.isEmpty()) {
+        EXPECT_EQ(QFileInfo::exists(file), c.content.has_value());
+        if (c.content) {
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_EQ(f.readAll(), c.content);
+            EXPECT_EQ(f.readAll(), *c.content);
         }
     }
     if (saved.isNull())

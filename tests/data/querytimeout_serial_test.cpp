@@ -232,7 +232,14 @@ TEST_F(LockedSQLiteDatabase, AnOpenWaitsNoLongerThanTheConnectionTimeoutAndLater
     db::Connection late;
     QElapsedTimer timer;
     timer.start();
-    EXPECT_THROW(connect(late, 1), db::Error);
+    try {
+        connect(late, 1);
+        ADD_FAILURE() << "the open went through a lock";
+    } catch (const db::Error& e) {
+        // Said as a lock, not as a file that holds no database.
+        EXPECT_TRUE(e.description().contains(QStringLiteral("locked by another connection"))) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("not a SQLite database"))) << e.description().toStdString();
+    }
     const qint64 openWait = timer.elapsed();
     EXPECT_LT(openWait, 4000) << "the open waited for the lock as long as a statement may";
     holder.execute(QStringLiteral("ROLLBACK"));
