@@ -94,23 +94,26 @@ int add(Database& db, const QStringList& words, const std::optional<QString>& at
     db.lockForWriting(QStringLiteral("词典"));
     if (entriesWithValue(db, column, value) > 0)
         return office::fail(kCommand, QStringLiteral("%1 already lists %2").arg(column, value));
-    const qint64 last = db.scalar(QStringLiteral("SELECT max({编号}) FROM {词典} WHERE {字段} = ?"),
-                                  {office::textValue(column)})
-                            .value_or(0)
-                            .toLongLong();
-    qint64 number = last + 1;
-    if (position && *position <= last) {
-        // The entries from that position on move down by one.
-        number = *position;
+    // The list's numbers in the order the form shows them; a removal leaves
+    // gaps, so place N is the N-th of them, not the number N.
+    QList<qint64> numbers;
+    db::Recordset listed = db.select(QStringLiteral("SELECT {编号} FROM {词典} WHERE {字段} = ? AND {编号} IS NOT NULL ORDER BY {编号}"),
+                                     {office::textValue(column)});
+    for (; !listed.eof(); listed.moveNext())
+        numbers << listed.field(0).value().toLongLong();
+    qint64 number = numbers.isEmpty() ? 1 : numbers.back() + 1;
+    qint64 place = numbers.size() + 1;
+    if (position && *position <= numbers.size()) {
+        // The entries from that place on move down by one.
+        place = *position;
+        number = numbers.at(place - 1);
         db.exec(QStringLiteral("UPDATE {词典} SET {编号} = {编号} + 1 WHERE {字段} = ? AND {编号} >= ?"),
                 {office::textValue(column), office::wholeValue(number)});
-    } else if (position) {
-        number = *position;
     }
     db.exec(QStringLiteral("INSERT INTO {词典} ({字段}, {值}, {编号}) VALUES (?, ?, ?)"),
             {office::textValue(column), office::textValue(value), office::wholeValue(number)});
     t.commit();
-    office::say(QStringLiteral("%1: %2 added at %3").arg(column, value).arg(number));
+    office::say(QStringLiteral("%1: %2 added at %3").arg(column, value).arg(place));
     return office::kDone;
 }
 

@@ -79,6 +79,11 @@ const CommandCase kCases[] = {
     {"ParamOfAnUnknownNameIsRefused", nullptr, {"param", "没有"}, 1, kPhase, {"报名"}, "no parameter is named 没有"},
     {"DictAddAtMovesTheRestDown", nullptr, {"dict", "add", "应聘岗位", "法务岗", "--at", "2"}, 0, kPosts,
      {"1|综合管理岗", "2|法务岗", "3|财务会计岗", "4|计算机信息岗", "5|文秘岗"}},
+    {"DictAddAtCountsPlacesNotNumbers", "DELETE FROM \"词典\" WHERE \"字段\" = '应聘岗位' AND \"编号\" = 1",
+     {"dict", "add", "应聘岗位", "法务岗", "--at", "2"}, 0, kPosts, {"2|财务会计岗", "3|法务岗", "4|计算机信息岗", "5|文秘岗"},
+     "added at 2"},
+    {"DictAddAtBeyondTheEndAppends", nullptr, {"dict", "add", "应聘岗位", "法务岗", "--at", "9"}, 0, kPosts,
+     {"1|综合管理岗", "2|财务会计岗", "3|计算机信息岗", "4|文秘岗", "5|法务岗"}, "added at 5"},
     {"DictAddAppends", nullptr, {"dict", "add", "应聘岗位", "法务岗"}, 0, kPosts,
      {"1|综合管理岗", "2|财务会计岗", "3|计算机信息岗", "4|文秘岗", "5|法务岗"}},
     {"DictAddFirstInAnEmptyList", "DELETE FROM \"词典\" WHERE \"字段\" = '应聘岗位'", {"dict", "add", "应聘岗位", "法务岗"},
@@ -225,17 +230,38 @@ TEST(OfficeConnectionToAMissingFile, FailsTheOpenAndMakesNoFile)
         {"rooms", "list"},
         {"ticket-preview", "--id", "1", "--out", folder.filePath(QStringLiteral("t.png"))},
     };
+    // Also through a data source of the driver manager's that names the file.
+    QFile ini(folder.filePath(QStringLiteral("odbc.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[gone]\nDriver = SQLite3\nDatabase = %1\n").arg(file).toUtf8());
+    ini.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ODBCINI"), ini.fileName());
     for (const QString& odbc : {QStringLiteral("Driver=SQLite3;Database=%1;").arg(file),
                                 QStringLiteral("Driver=SQLite3;Database=%1").arg(file),
-                                QStringLiteral("Driver=SQLite3;Database=%1; ").arg(file)}) {
+                                QStringLiteral("Driver=SQLite3;Database=%1; ").arg(file), QStringLiteral("DSN=gone;"),
+                                QStringLiteral("DSN=gone")}) {
         for (const QStringList& command : commands) {
             SCOPED_TRACE((odbc + QLatin1Char(' ') + command.join(QLatin1Char(' '))).toStdString());
             const testsupport::ProgramRun run
-                = testsupport::runProgram(testsupport::adminProgram(), command + QStringList{"--odbc", odbc});
+                = testsupport::runProgram(testsupport::adminProgram(), command + QStringList{"--odbc", odbc}, {}, env);
             EXPECT_EQ(run.exitCode, 3) << run.errText().toStdString();
             EXPECT_TRUE(run.errText().contains(QStringLiteral("cannot open the database"))) << run.errText().toStdString();
             EXPECT_FALSE(QFileInfo::exists(file));
         }
+    }
+
+    // A file of no bytes (one such open would have left) holds no database.
+    QFile empty(file);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    for (const QString& odbc : {QStringLiteral("Driver=SQLite3;Database=%1;").arg(file), QStringLiteral("DSN=gone")}) {
+        SCOPED_TRACE(odbc.toStdString());
+        const testsupport::ProgramRun run
+            = testsupport::runProgram(testsupport::adminProgram(), QStringList{"phase", "--odbc", odbc}, {}, env);
+        EXPECT_EQ(run.exitCode, 3) << run.errText().toStdString();
+        EXPECT_TRUE(run.errText().contains(QStringLiteral("The database file is empty"))) << run.errText().toStdString();
+        EXPECT_EQ(QFileInfo(file).size(), 0);
     }
 }
 
