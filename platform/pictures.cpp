@@ -64,8 +64,9 @@ QImage load(const QString& nativePath, QString* error)
     }
     QImageReader reader(nativePath);
     reader.setDecideFormatFromContent(true);
-    // Also bounds the formats whose header does not give the size.
-    reader.setAllocationLimit(int(kMaxDecodedBytes >> 20));
+    // Also bounds the formats whose header does not give the size. Twice the
+    // limit: a PNG of 16 bits a channel decodes at eight bytes a pixel.
+    reader.setAllocationLimit(int((2 * kMaxDecodedBytes) >> 20));
     if (!reader.canRead()) {
         if (reader.error() == QImageReader::DeviceError || reader.error() == QImageReader::FileNotFoundError)
             setError(error, QStringLiteral("The picture file %1 cannot be opened: %2").arg(nativePath, reader.errorString()));

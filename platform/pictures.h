@@ -23,8 +23,8 @@ class QIODevice;
 
 namespace platform::pictures {
 
-// 64 MiB of decoded pixels at four bytes a pixel: 16,777,216 pixels, for
-// instance 4096 x 4096 or a 12-megapixel camera photo (4000 x 3000). Far
+// 64 MiB of decoded pixels at four bytes a pixel: 16,777,216 pixels, as
+// many as 4096 x 4096, more than a 12-megapixel camera photo (4000 x 3000). Far
 // above any passport photo, and small enough that a picture never takes a
 // large part of an office computer's memory.
 constexpr qint64 kMaxDecodedBytes = qint64(64) << 20;

@@ -216,6 +216,20 @@ TEST(PictureReadLimitTest, APictureOfExactlyTheLimitLoads)
     EXPECT_EQ(image.size(), QSize(4096, 4096)) << error.toStdString();
 }
 
+// A PNG of 16 bits a channel decodes at eight bytes a pixel: within the
+// pixel limit it is read, not refused as no picture.
+TEST(PictureReadLimitTest, ADeepPngWithinThePixelLimitLoads)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deep.png"));
+    QImage deep(3000, 3000, QImage::Format_RGBA64);
+    deep.fill(QColor::fromRgba64(1000, 20000, 40000, 65535));
+    ASSERT_TRUE(deep.save(path, "PNG"));
+    QString error;
+    const QImage image = pictures::load(path, &error);
+    EXPECT_EQ(image.size(), QSize(3000, 3000)) << error.toStdString();
+}
+
 TEST(PictureReadLimitTest, GifPixelsComeFromItsPalette)
 {
     QTemporaryDir dir;
