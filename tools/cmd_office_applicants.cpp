@@ -91,7 +91,7 @@ public:
     }
     bool finish(QString* error) override
     {
-        QString why = m_file.errorString();
+        QString why = m_opened ? m_file.errorString() : savefile::openError(m_file);
         if (m_opened && m_writer.flush() && savefile::commit(m_file, &why))
             return true;
         if (!m_writer.ok() && !m_writer.why().isEmpty())
@@ -118,7 +118,7 @@ public:
         QTemporaryFile part(target.absoluteFilePath() + QStringLiteral(".XXXXXX.part"));
         part.setAutoRemove(false);
         if (!part.open()) {
-            fail(QStringLiteral("cannot write a file beside %1: %2").arg(path, part.errorString()));
+            fail(QStringLiteral("cannot write a file beside %1: %2").arg(path, savefile::openError(part)));
             return;
         }
         m_part = part.fileName();

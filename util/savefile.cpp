@@ -1,5 +1,8 @@
 #include "util/savefile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstring>
 
@@ -10,6 +13,16 @@ QString lastWriteError(const QFileDevice& file)
     const int code = errno;
     if (code != 0 && (file.error() == QFileDevice::NoError || file.errorString() == QLatin1String("Unknown error")))
         return QString::fromLocal8Bit(std::strerror(code));
+    return file.errorString();
+}
+
+QString openError(const QFileDevice& file)
+{
+    const QFileInfo folder(QFileInfo(file.fileName()).absolutePath());
+    if (!folder.exists())
+        return QStringLiteral("there is no folder %1").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (!folder.isDir())
+        return QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(folder.filePath()));
     return file.errorString();
 }
 
@@ -28,7 +41,7 @@ bool write(const QString& path, QByteArrayView bytes, QString* why)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (why)
-            *why = file.errorString();
+            *why = openError(file);
         return false;
     }
     if (!writeAll(file, bytes, why)) {

@@ -28,4 +28,8 @@ bool write(const QString& path, QByteArrayView bytes, QString* why = nullptr);
 // kept none.
 QString lastWriteError(const QFileDevice& file);
 
+// The reason an open for writing of file failed: that its folder is missing
+// or is no folder, where that is so (Qt then names another reason), else Qt's.
+QString openError(const QFileDevice& file);
+
 } // namespace savefile

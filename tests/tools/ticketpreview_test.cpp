@@ -76,12 +76,34 @@ TEST(TicketPreviewWriteTest, FileThatCannotBeWrittenIsSaid)
     testsupport::TestDatabase database(testsupport::Engine::SQLite);
     database.loadSchema(true);
     database.exec(QStringLiteral("INSERT INTO \"考生\" (\"身份证号码\", \"登录密码\", \"考场编号\", \"座位号\") VALUES ('A1', 'x', 1, 5)"));
-    const QString out = folder.filePath(QStringLiteral("no such folder/t.png"));
-    const testsupport::ProgramRun run = testsupport::runProgram(
-        testsupport::adminProgram(), {QStringLiteral("ticket-preview"), QStringLiteral("--odbc"), database.connectionString(),
-                                      QStringLiteral("--id"), QStringLiteral("A1"), QStringLiteral("--out"), out});
-    EXPECT_EQ(run.exitCode, 6);
-    EXPECT_TRUE(run.errText().contains(QStringLiteral("cannot write"))) << run.errText().toStdString();
+    // The reason names what is wrong with the folder (Qt's own says "Not a
+    // directory" for one that is missing).
+    QFile plain(folder.filePath(QStringLiteral("a file")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("no such folder/t.png"), QStringLiteral("there is no folder ") + folder.filePath(QStringLiteral("no such folder"))},
+        {QStringLiteral("a file/t.pdf"), folder.filePath(QStringLiteral("a file")) + QStringLiteral(" is not a folder")},
+    };
+    for (const auto& [name, reason] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        const testsupport::ProgramRun run = testsupport::runProgram(
+            testsupport::adminProgram(), {QStringLiteral("ticket-preview"), QStringLiteral("--odbc"), database.connectionString(),
+                                          QStringLiteral("--id"), QStringLiteral("A1"), QStringLiteral("--out"), folder.filePath(name)});
+        EXPECT_EQ(run.exitCode, 6);
+        EXPECT_TRUE(run.errText().contains(QStringLiteral("cannot write"))) << run.errText().toStdString();
+        EXPECT_TRUE(run.errText().contains(reason)) << run.errText().toStdString();
+    }
+
+    // So do the exports'.
+    for (const QString& name : {QStringLiteral("no such folder/a.csv"), QStringLiteral("no such folder/a.xlsx")}) {
+        SCOPED_TRACE(name.toStdString());
+        const testsupport::ProgramRun run = testsupport::runProgram(
+            testsupport::adminProgram(), {QStringLiteral("applicants"), QStringLiteral("export"), folder.filePath(name),
+                                          QStringLiteral("--odbc"), database.connectionString()});
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_TRUE(run.errText().contains(QStringLiteral("there is no folder"))) << run.errText().toStdString();
+    }
 }
 
 } // namespace
