@@ -283,6 +283,12 @@ db::Recordset page(Database& db, const QString& columns, const std::optional<QSt
 int exportTo(Database& db, const QString& path, const std::optional<QString>& photos)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("csv") && suffix != QLatin1String("xlsx"))
+        return usageError(QStringLiteral("the file must end in .csv or .xlsx: %1").arg(path));
+    // Before the list: a folder that cannot be made must not leave a list
+    // written by a command that failed.
+    if (photos && !QDir().mkpath(*photos))
+        return office::fail(kCommand, QStringLiteral("cannot create the folder %1").arg(*photos), office::kFileFailed);
     std::unique_ptr<Sheet> sheet;
     if (suffix == QLatin1String("csv"))
         sheet = std::make_unique<CsvSheet>(path);

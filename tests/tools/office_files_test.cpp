@@ -387,6 +387,18 @@ TEST_P(OfficeFiles, TextLongerThanASpreadsheetCellHoldsRefusesTheWorkbookAndPoin
     EXPECT_EQ(office->admin({"applicants", "export", csv}).exitCode, 0);
 }
 
+// A photos folder that cannot be made fails the export before the list is
+// written: a failed command leaves no file behind.
+TEST_P(OfficeFiles, ExportWhosePhotosFolderCannotBeMadeWritesNothing)
+{
+    const QString taken = write(QStringLiteral("照片"), "a file, not a folder");
+    const QString csv = dir.filePath(QStringLiteral("考生.csv"));
+    const testsupport::ProgramRun run = office->admin({"applicants", "export", csv, "--photos", taken});
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_TRUE(run.errText().contains(QStringLiteral("cannot create the folder"))) << run.errText().toStdString();
+    EXPECT_FALSE(QFile::exists(csv));
+}
+
 // An export reads one state of the table, however many pages it takes: an
 // applicant whose number a submission moves from one end of the order to the
 // other while it runs is in it once, never missing nor twice. (On
