@@ -64,15 +64,6 @@ QString shownArgument(const QString& word)
     return QLatin1Char('\'') + word + QLatin1Char('\'');
 }
 
-// Whether an ODBC connection string sets the password attribute (keywords
-// are case-insensitive and may have blanks around them).
-bool holdsPassword(const QString& connectionString)
-{
-    static const QRegularExpression pwd(QStringLiteral("(^|;)\\s*PWD\\s*="),
-                                        QRegularExpression::CaseInsensitiveOption);
-    return connectionString.contains(pwd);
-}
-
 // The connection string as the one line of standard input (its line end
 // dropped). False, with the reason on stderr, for anything else.
 bool connectionStringFromStandardInput(QString* conn)

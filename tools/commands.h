@@ -4,6 +4,7 @@
 // stderr otherwise.
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -17,6 +18,15 @@ inline bool fromUtf8(QByteArrayView bytes, QString* text)
     QStringDecoder utf8(QStringDecoder::Utf8);
     *text = utf8.decode(bytes);
     return !utf8.hasError();
+}
+
+// Whether an ODBC connection string sets a password (PWD, or the Password
+// that psqlODBC also takes; keywords in any case, blanks around them).
+inline bool holdsPassword(const QString& connectionString)
+{
+    static const QRegularExpression password(QStringLiteral(R"((^|;)\s*(PWD|Password)\s*=)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return connectionString.contains(password);
 }
 
 int runInitDb(const QStringList& args);

@@ -112,9 +112,7 @@ bool Database::open(const QCommandLineParser& parser, const QString& command)
         }
         connection = *line;
     } else {
-        static const QRegularExpression password(QStringLiteral(R"((^|;)\s*PWD\s*=)"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-        if (connection.contains(password))
+        if (tools::holdsPassword(connection))
             fail(command, QStringLiteral("warning: the connection string on the command line holds a password (PWD=), "
                                          "which the process list and the shell's history keep; give --odbc - and the "
                                          "string on standard input instead"), 0);

@@ -147,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PasswordCase{"UpperCase", "Driver={No Such Driver};UID=office;PWD=secret", true},
                       PasswordCase{"MixedCaseWithBlanks", "Driver={No Such Driver}; Pwd = {secret}", true},
                       PasswordCase{"FirstAttribute", "pwd=secret;Driver={No Such Driver}", true},
+                      PasswordCase{"PasswordKeyword", "Driver={No Such Driver};Uid=office;Password=secret", true},
                       PasswordCase{"NoPassword", "Driver={No Such Driver};Database=exam", false},
                       PasswordCase{"WordEndingInPwdIsNotThePassword", "Driver={No Such Driver};OldPWD=1", false}),
     [](const ::testing::TestParamInfo<PasswordCase>& row) { return std::string(row.param.name); });
