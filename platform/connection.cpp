@@ -117,6 +117,7 @@ void Connection::setConnectionString(const QString& s) { d->connectionString = s
 QString Connection::connectionString() const { return d->connectionString; }
 void Connection::setConnectionTimeout(int seconds) { d->timeout = seconds; }
 int Connection::connectionTimeout() const { return d->timeout; }
+void Connection::setFillsEmptyDatabaseFile(bool fills) { d->fillsEmptyDatabaseFile = fills; }
 int Connection::queryTimeout() const { return d->connected ? d->queryTimeout : queryTimeoutSetting(); }
 
 void ConnectionPrivate::markLost() noexcept
@@ -296,8 +297,9 @@ void ConnectionPrivate::open()
     if (engine == Engine::SQLite) {
         // A file the open may not create may not be an empty one either:
         // SQLite takes a file of no bytes for a new database.
-        const bool existingOnly = !target.sqliteFile.isEmpty()
-            || odbc::attributeOf(target, QStringLiteral("NoCreat")).trimmed() == QLatin1String("1");
+        const bool existingOnly = !fillsEmptyDatabaseFile
+            && (!target.sqliteFile.isEmpty()
+                || odbc::attributeOf(target, QStringLiteral("NoCreat")).trimmed() == QLatin1String("1"));
         proveSQLiteDatabase(existingOnly);
     }
 }

@@ -36,6 +36,7 @@ bool keepsPrepared(const QString& sql) noexcept;
 struct ConnectionPrivate {
     QString connectionString;
     int timeout = 15;
+    bool fillsEmptyDatabaseFile = false;
     int queryTimeout = 30;
     // SQLite's wait for another connection's lock, in milliseconds, while
     // the connection opens (0: the string chose it, or the driver is no

@@ -102,6 +102,11 @@ public:
     QString connectionString() const;
     void setConnectionTimeout(int seconds);
     int connectionTimeout() const;
+    // An open that may not create a SQLite database (NoCreat=1, or a data
+    // source of the client's) refuses a file of no bytes too, unless told
+    // here that it is to fill one with the tables (quenmoor-admin init-db on
+    // a file made beforehand with its owner and mode).
+    void setFillsEmptyDatabaseFile(bool fills);
     // Seconds a statement may wait for the server before it fails and the
     // connection is closed (0: no limit). Taken from QUENMOOR_QUERY_TIMEOUT
     // at every open, 30 when that is not set.

@@ -479,8 +479,7 @@ bool limitLockWait(OdbcTarget& target, qint64 milliseconds)
 
 int serverPortOf(const OdbcTarget& target)
 {
-    const QString port = !target.dataSource.isEmpty() ? get(target.dataSource, QStringLiteral("Port"))
-                                                      : parseOleDb(target.odbcString).value(QStringLiteral("port"));
+    const QString port = attributeOf(target, QStringLiteral("Port"));
     bool ok = false;
     const int n = port.trimmed().toInt(&ok);
     if (ok && n > 0 && n < 65536)

@@ -97,6 +97,9 @@ int createTables(const QString& connectionString, bool sample)
 {
     VBDbOper db;
     // Prompted, so that the database's own description reaches stderr.
+    // A file made beforehand (with its owner and mode) is the one to fill,
+    // also through a data source that may not create one.
+    db.Connection().setFillsEmptyDatabaseFile(true);
     if (!db.OpenDataBase(connectionString, true)) {
         err() << "quenmoor-admin: cannot open the database\n";
         return 3;

@@ -60,8 +60,10 @@ BEGIN
             USING ERRCODE = 'insufficient_privilege';
     END IF;
     -- A row given another number gives up its room and seat, as a rejected
-    -- one does: they were the office's for the number it had.
-    IF NEW."身份证号码" IS DISTINCT FROM OLD."身份证号码" THEN
+    -- one does: they were the office's for the number it had. (The same
+    -- number with another case of its x, or blanks after it, is no other
+    -- number, as the unique index reads numbers.)
+    IF upper(rtrim(NEW."身份证号码")) IS DISTINCT FROM upper(rtrim(OLD."身份证号码")) THEN
         NEW."考场编号" := NULL;
         NEW."座位号" := NULL;
     END IF;

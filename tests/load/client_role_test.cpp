@@ -230,12 +230,18 @@ TEST_F(ClientRole, AnAcceptedRowTakesAnotherNumberOnlyWithItsReviewSentBack)
     EXPECT_TRUE(value(database->ownerConnection(), taken, QStringLiteral("考场编号")).isNull());
     EXPECT_TRUE(value(database->ownerConnection(), taken, QStringLiteral("座位号")).isNull());
 
-    // A submission that keeps the number keeps the seat.
+    // A submission that keeps the number keeps the seat, also when it writes
+    // the number with blanks after it (one number to the unique index).
     database->ownerExec(QStringLiteral("UPDATE \"考生\" SET \"考场编号\"=1, \"座位号\"=6 WHERE \"身份证号码\"='%1'").arg(taken));
     client.db().Connection().execute(QStringLiteral("update \"考生\" set \"姓名\"=?, \"审核\"=false, \"通过\"=false, "
                                                     "\"理由\"='' where \"身份证号码\"=?"),
                                      {db::Param::textValue(QStringLiteral("乙")), db::Param::textValue(taken)});
     EXPECT_EQ(value(database->ownerConnection(), taken, QStringLiteral("座位号")).toInt(), 6);
+    const QString blanksAfter = taken + QStringLiteral("  ");
+    client.db().Connection().execute(QStringLiteral("update \"考生\" set \"身份证号码\"=?, \"审核\"=false, \"通过\"=false, "
+                                                    "\"理由\"='' where \"身份证号码\"=?"),
+                                     {db::Param::textValue(blanksAfter), db::Param::textValue(taken)});
+    EXPECT_EQ(value(database->ownerConnection(), blanksAfter, QStringLiteral("座位号")).toInt(), 6);
 }
 
 TEST_F(ClientRole, TheOfficeReviewsSeatsAndDeletes)
@@ -365,7 +371,9 @@ TEST(InitDbRoles, RefusesTheOwnersLoginAndOtherLoginsAsRoles)
     for (const auto& [option, name, why] :
          {std::tuple{"--office-role", owner, "the login running this command"},
           std::tuple{"--client-role", owner, "the login running this command"},
-          std::tuple{"--client-role", super, "a superuser"}}) {
+          std::tuple{"--client-role", super, "a superuser"},
+          std::tuple{"--office-role", QStringLiteral("pg_write_all_data"), "PostgreSQL's own"},
+          std::tuple{"--client-role", QStringLiteral("public"), "PostgreSQL's own"}}) {
         SCOPED_TRACE(std::string(option) + " " + name.toStdString());
         const auto r = testsupport::runProgram(testsupport::adminProgram(),
                                                {QStringLiteral("init-db"), QStringLiteral("--odbc"), database.connectionString(),

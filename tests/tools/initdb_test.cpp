@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using testsupport::Engine;
@@ -174,6 +175,30 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"OnlyALineEnd", "\r\n", "expected the connection string on standard input"},
                       InputCase{"TwoLines", "Driver=SQLite3;\nDatabase=x\n", "on one line"}),
     [](const ::testing::TestParamInfo<InputCase>& row) { return std::string(row.param.name); });
+
+// A SQLite file made beforehand, empty, with the owner and mode it is to
+// keep, is filled with the tables also through a string (or the clients'
+// data source) that may not create a database; the client and the office's
+// commands refuse it while it is empty.
+TEST(InitDbEmptyFile, FillsAFileMadeBeforehandThatTheOthersRefuse)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("exam.db"));
+    QFile made(file);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    ASSERT_TRUE(made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const QString odbc = QStringLiteral("Driver=SQLite3;Database=%1;NoCreat=1;").arg(file);
+    const AdminRun refused = admin({QStringLiteral("phase"), QStringLiteral("--odbc"), odbc});
+    EXPECT_EQ(refused.exitCode, 3) << refused.err.toStdString();
+    const AdminRun filled = admin({QStringLiteral("init-db"), QStringLiteral("--odbc"), odbc});
+    ASSERT_EQ(filled.exitCode, 0) << filled.err.toStdString();
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::ReadGroup)
+        << "the file keeps its mode";
+    const AdminRun phase = admin({QStringLiteral("phase"), QStringLiteral("--odbc"), odbc});
+    EXPECT_EQ(phase.exitCode, 0) << phase.err.toStdString();
+}
 
 TEST(InitDbFailures, ClearMessagesAndNonZeroExit)
 {
