@@ -66,7 +66,21 @@ const std::vector<ReviewCase>& reviewCases()
     return cases;
 }
 
-class ReviewStateTest : public MainWindowTest {};
+class ReviewStateTest : public MainWindowTest {
+protected:
+    // The window of an applicant rejected for reason, and its status line,
+    // which reads the reason after its prompt.
+    QLabel* openRejected(const QString& reason)
+    {
+        insertApplicant(kNumber, {{QStringLiteral("审核"), QStringLiteral("True")},
+                                  {QStringLiteral("通过"), QStringLiteral("False")},
+                                  {QStringLiteral("理由"), reason}});
+        openWindow(kNumber);
+        auto* line = control<QLabel>(QStringLiteral("Label6"));
+        EXPECT_EQ(line->text(), QStringLiteral("提示:审核未通过,理由:") + reason);
+        return line;
+    }
+};
 
 TEST_P(ReviewStateTest, StatusLineAndButtonsFollowThePhaseAndTheReviewColumns)
 {
@@ -101,12 +115,7 @@ TEST_P(ReviewStateTest, LongReasonIsShownWhole)
     };
     for (const QString& reason : reasons) {
         SCOPED_TRACE(reason.size());
-        insertApplicant(kNumber, {{QStringLiteral("审核"), QStringLiteral("True")},
-                                  {QStringLiteral("通过"), QStringLiteral("False")},
-                                  {QStringLiteral("理由"), reason}});
-        openWindow(kNumber);
-        auto* line = control<QLabel>(QStringLiteral("Label6"));
-        EXPECT_EQ(line->text(), QStringLiteral("提示:审核未通过,理由:") + reason);
+        QLabel* line = openRejected(reason);
         EXPECT_TRUE(line->wordWrap());
         EXPECT_LE(line->geometry().right(), window->width() - 1);
         EXPECT_LE(line->geometry().bottom(), window->height() - 1);
@@ -134,14 +143,7 @@ TEST_P(ReviewStateTest, LongReasonIsShownWhole)
 // A reason that reads as markup is shown as the office wrote it.
 TEST_P(ReviewStateTest, ReasonIsShownAsWrittenEvenWhereItReadsAsMarkup)
 {
-    const QString reason = QStringLiteral("照片<b>模糊</b>,见&lt;招聘公告&gt;<br>第3条");
-    insertApplicant(kNumber, {{QStringLiteral("审核"), QStringLiteral("True")},
-                              {QStringLiteral("通过"), QStringLiteral("False")},
-                              {QStringLiteral("理由"), reason}});
-    openWindow(kNumber);
-    auto* line = control<QLabel>(QStringLiteral("Label6"));
-    EXPECT_EQ(line->text(), QStringLiteral("提示:审核未通过,理由:") + reason);
-    EXPECT_EQ(line->textFormat(), Qt::PlainText);
+    EXPECT_EQ(openRejected(QStringLiteral("照片<b>模糊</b>,见&lt;招聘公告&gt;<br>第3条"))->textFormat(), Qt::PlainText);
 }
 
 // Flags kept as booleans, as our own schema keeps them: the row registration
