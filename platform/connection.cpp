@@ -275,7 +275,10 @@ void ConnectionPrivate::open()
                                  wide(password), SQLSMALLINT(password.size()));
             }
         }
-        timedOut = deadline && deadline->fired();
+        // A connect that went through with nothing to cut (a SQLite file
+        // opened slowly on a busy machine) is no time-out: its connection
+        // is whole.
+        timedOut = deadline && deadline->fired() && (deadline->cutSockets() || !odbc::succeeded(rc));
     }
     if (!odbc::succeeded(rc) || timedOut) {
         const Error e = odbc::succeeded(rc) ? Error(Error::Kind::Driver, QString())

@@ -26,6 +26,7 @@ struct DeadlineEntry {
     std::chrono::steady_clock::time_point due;
     std::function<Sockets()> sockets;
     std::atomic<bool> fired{false};
+    std::atomic<bool> cutAny{false}; // the firing shut a socket down
 };
 
 namespace {
@@ -87,18 +88,21 @@ private:
             // the sockets it names are still the connection's.
             DeadlineEntry* e = *first;
             drop(first);
-            cut(e->sockets());
+            e->cutAny = cut(e->sockets());
             e->fired = true;
         }
     }
 
-    static void cut(const Sockets& sockets)
+    // Whether any socket was shut down.
+    static bool cut(const Sockets& sockets)
     {
+        bool any = false;
         for (const SocketId& s : sockets) {
             struct stat st {};
             if (fstat(s.fd, &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == s.inode)
-                shutdown(s.fd, SHUT_RDWR);
+                any = shutdown(s.fd, SHUT_RDWR) == 0 || any;
         }
+        return any;
     }
 
     // Takes an entry out without keeping the rest in order (none is kept).
@@ -251,6 +255,7 @@ RepeatingDeadline::~RepeatingDeadline() { disarm(); }
 void RepeatingDeadline::arm(std::chrono::milliseconds after)
 {
     m_entry->fired = false;
+    m_entry->cutAny = false;
     m_entry->due = std::chrono::steady_clock::now() + after;
     Watchdog* watchdog = nullptr;
     try {
@@ -275,5 +280,7 @@ void RepeatingDeadline::disarm() noexcept
 }
 
 bool RepeatingDeadline::fired() const { return m_entry->fired; }
+
+bool RepeatingDeadline::cutSockets() const { return m_entry->cutAny; }
 
 } // namespace db::odbc

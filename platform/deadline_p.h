@@ -60,6 +60,9 @@ public:
     bool armed() const { return m_armed; }
     // True once the deadline last armed passed and the sockets were shut down.
     bool fired() const;
+    // True when that firing found a socket to shut down (a driver without
+    // sockets, SQLite's, had nothing cut and went on).
+    bool cutSockets() const;
 
 private:
     std::unique_ptr<DeadlineEntry> m_entry;
@@ -78,6 +81,7 @@ public:
 
     // True once the deadline has passed and the sockets were shut down.
     bool fired() const { return m_deadline.fired(); }
+    bool cutSockets() const { return m_deadline.cutSockets(); }
 
 private:
     RepeatingDeadline m_deadline;

@@ -63,11 +63,13 @@ TEST(RepeatingDeadline, PassingCutsTheSocketsAndTheNextArmingStartsAfresh)
     EXPECT_EQ(recv(first.fd[0], &byte, 1, 0), 0);
     deadline.disarm();
     EXPECT_TRUE(deadline.fired());
+    EXPECT_TRUE(deadline.cutSockets());
 
     Pair second;
     current = &second;
     deadline.arm(30s);
     EXPECT_FALSE(deadline.fired());
+    EXPECT_FALSE(deadline.cutSockets());
     deadline.disarm();
     deadline.disarm(); // a second time is harmless
     EXPECT_FALSE(deadline.armed());
@@ -80,27 +82,44 @@ TEST(RepeatingDeadline, DisarmedInTimeNeverFires)
     RepeatingDeadline early([&] { return a.watched(); });
     RepeatingDeadline late([&] { return b.watched(); });
     // Armed together: the one that passes first fires; the other, disarmed
-    // before its time and before the first, is left alone.
-    late.arm(200ms);
+    // before its time and before the first, is left alone. (A second off, so
+    // that a test thread held up on a busy machine does not pass it; the
+    // wait below outlasts it.)
+    late.arm(1s);
     early.arm(60ms);
     late.disarm();
     char byte;
     EXPECT_EQ(recv(a.fd[0], &byte, 1, 0), 0);
     early.disarm();
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(1500ms);
     EXPECT_TRUE(early.fired());
     EXPECT_FALSE(late.fired());
     EXPECT_TRUE(b.stillLinked());
+}
+
+// A deadline that passes with no socket to cut (SQLite's driver has none)
+// says so: what it watched went on whole.
+TEST(RepeatingDeadline, PassingWithNothingToCutSaysSo)
+{
+    RepeatingDeadline deadline([] { return Sockets{}; });
+    deadline.arm(20ms);
+    for (int i = 0; i < 500 && !deadline.fired(); ++i)
+        std::this_thread::sleep_for(10ms);
+    deadline.disarm();
+    EXPECT_TRUE(deadline.fired());
+    EXPECT_FALSE(deadline.cutSockets());
 }
 
 TEST(Deadline, OneShotGoneInTimeLeavesTheSocketsAlone)
 {
     Pair p;
     {
-        db::odbc::Deadline d(50ms, [&] { return p.watched(); });
+        // A second off, so that a test thread held up on a busy machine does
+        // not pass it; the wait below outlasts it.
+        db::odbc::Deadline d(1s, [&] { return p.watched(); });
         EXPECT_FALSE(d.fired());
     }
-    std::this_thread::sleep_for(150ms);
+    std::this_thread::sleep_for(1500ms);
     EXPECT_TRUE(p.stillLinked());
 }
 
