@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -744,8 +745,30 @@ TEST_P(LoginTest, ConcurrentRegistrationOfOneNumberLeavesOneRowAndTellsTheLoser)
     typeInto(text(2), QStringLiteral("mine"));
     typeInto(text(3), QStringLiteral("mine"));
 
-    std::thread committer([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The other registration commits once this one's insert waits for it: on
+    // PostgreSQL when the server shows the insert blocked by it (other tests
+    // share the server); SQLite shows no waiting statement, so after a time
+    // well inside the insert's wait for the lock.
+    const bool postgres = GetParam() == Engine::PostgreSQL;
+    std::thread committer([&other, postgres] {
+        QElapsedTimer waited;
+        waited.start();
+        if (postgres) {
+            db::Connection watcher;
+            watcher.setConnectionString(other.connectionString());
+            watcher.open();
+            db::Recordset own;
+            own.open(other, QStringLiteral("SELECT pg_backend_pid() AS p"));
+            const QString blocker = own.field(QStringLiteral("p")).value().toString();
+            for (qint64 n = 0; n == 0 && waited.elapsed() < 30000; std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+                db::Recordset rs;
+                rs.open(watcher, QStringLiteral("SELECT count(*) AS n FROM pg_stat_activity WHERE %1 = ANY(pg_blocking_pids(pid))")
+                                     .arg(blocker));
+                n = rs.field(QStringLiteral("n")).value().toLongLong();
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        }
         other.execute(QStringLiteral("COMMIT"));
     });
     clickLogin();
