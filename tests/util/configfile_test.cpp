@@ -4,6 +4,8 @@
 #include "util/configkey.h"
 #include "util/vbencrypt.h"
 
+#include "support/asnobody.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -178,15 +180,32 @@ TEST_F(ConfigFileTest, ModeOutsideThePermissionBitsIsRefused)
 
 TEST_F(ConfigFileTest, UnwritableFolderFailsWithAMessage)
 {
-    ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("app/Model"))));
-    ASSERT_TRUE(QFile::setPermissions(dir_.filePath(QStringLiteral("app/Model")),
-                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString model = dir_.filePath(QStringLiteral("app/Model"));
+    ASSERT_TRUE(QDir().mkpath(model));
+    ASSERT_TRUE(QFile::setPermissions(model, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    // Refused with a reason, and no file left.
+    const auto refused = [&] {
+        QString error;
+        return !configfile::write(app(), values_, QStringLiteral("K"), 0600, &error) && !error.isEmpty()
+            && !QFileInfo::exists(file());
+    };
     QFile probe(dir_.filePath(QStringLiteral("app/Model/probe")));
-    if (probe.open(QIODevice::WriteOnly))
-        GTEST_SKIP() << "running with the power to write any folder";
-    QString error;
-    EXPECT_FALSE(configfile::write(app(), values_, QStringLiteral("K"), 0600, &error));
-    EXPECT_FALSE(error.isEmpty());
+    if (!probe.open(QIODevice::WriteOnly)) {
+        EXPECT_TRUE(refused());
+        return;
+    }
+    // Root writes any folder: the folder is nobody's, and nobody writes the file.
+    probe.close();
+    ASSERT_TRUE(probe.remove());
+    const std::optional<passwd> nobody = testsupport::nobodyAccount();
+    if (!nobody)
+        GTEST_SKIP() << "running with the power to write any folder, and no account without it";
+    for (const QString& folder : {dir_.path(), dir_.filePath(QStringLiteral("app"))})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_TRUE(testsupport::giveTo(*nobody, model, S_IRUSR | S_IXUSR));
+    if (testsupport::exitStatusAs(*nobody, [&] { return QFileInfo(model).isDir() ? 0 : 1; }) != 0)
+        GTEST_SKIP() << "nobody cannot reach the test's folder";
+    EXPECT_EQ(testsupport::exitStatusAs(*nobody, [&] { return refused() ? 0 : 1; }), 0);
     EXPECT_FALSE(QFileInfo::exists(file()));
 }
 

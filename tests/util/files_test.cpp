@@ -4,6 +4,8 @@
 #include "util/vbfile.h"
 #include "util/winpath.h"
 
+#include "support/asnobody.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -116,9 +118,23 @@ TEST_F(FilesTest, InputTextOfAnUnreadableFileIsEmpty)
     writeBytes(QStringLiteral("locked.txt"), "secret\r\n");
     QFile::setPermissions(native(QStringLiteral("locked.txt")), QFileDevice::WriteOwner);
     QFile probe(native(QStringLiteral("locked.txt")));
-    if (probe.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "running with the power to read any file";
-    EXPECT_TRUE(VBFile().InputText(system(QStringLiteral("locked.txt"))).isEmpty());
+    if (!probe.open(QIODevice::ReadOnly)) {
+        EXPECT_TRUE(VBFile().InputText(system(QStringLiteral("locked.txt"))).isEmpty());
+        return;
+    }
+    // Root reads any file: the file is nobody's, and nobody reads it.
+    const std::optional<passwd> nobody = testsupport::nobodyAccount();
+    if (!nobody)
+        GTEST_SKIP() << "running with the power to read any file, and no account without it";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+    const auto linesAsNobody = [&] {
+        return testsupport::exitStatusAs(*nobody, [&] { return int(VBFile().InputText(system(QStringLiteral("locked.txt"))).size()); });
+    };
+    ASSERT_TRUE(testsupport::giveTo(*nobody, native(QStringLiteral("locked.txt")), S_IRUSR | S_IWUSR));
+    if (linesAsNobody() != 1)
+        GTEST_SKIP() << "nobody cannot reach the test's folder";
+    ASSERT_TRUE(testsupport::giveTo(*nobody, native(QStringLiteral("locked.txt")), S_IWUSR));
+    EXPECT_EQ(linesAsNobody(), 0);
 }
 
 // ---- OutputText ----
@@ -290,11 +306,27 @@ TEST_F(CreateDirTest, AFailureHalfwayKeepsTheFoldersAlreadyMade)
 {
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("locked")));
     ASSERT_TRUE(QFile::setPermissions(native(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    if (QDir(native(QStringLiteral("locked"))).mkdir(QStringLiteral("probe")))
-        GTEST_SKIP() << "running with the power to write any folder";
-    QString path = system(QStringLiteral("locked")) + QStringLiteral("\\a\\b");
-    EXPECT_FALSE(VBFile().CreateDir(path));
-    EXPECT_EQ(reported_.size(), 1);
+    const QString path = system(QStringLiteral("locked")) + QStringLiteral("\\a\\b");
+    // One failure reported, and the folders above it kept.
+    const auto failsOnce = [&] {
+        QString p = path;
+        return !VBFile().CreateDir(p) && reported_.size() == 1 && QFileInfo(native(QStringLiteral("locked"))).isDir();
+    };
+    if (!QDir(native(QStringLiteral("locked"))).mkdir(QStringLiteral("probe"))) {
+        EXPECT_TRUE(failsOnce());
+    } else {
+        // Root writes any folder: the folder is nobody's, and nobody makes the path.
+        ASSERT_TRUE(QDir(native(QStringLiteral("locked"))).rmdir(QStringLiteral("probe")));
+        const std::optional<passwd> nobody = testsupport::nobodyAccount();
+        if (!nobody)
+            GTEST_SKIP() << "running with the power to write any folder, and no account without it";
+        ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+        ASSERT_TRUE(testsupport::giveTo(*nobody, native(QStringLiteral("locked")), S_IRUSR | S_IXUSR));
+        if (testsupport::exitStatusAs(*nobody, [&] { return QFileInfo(native(QStringLiteral("locked"))).isDir() ? 0 : 1; }) != 0)
+            GTEST_SKIP() << "nobody cannot reach the test's folder";
+        EXPECT_EQ(testsupport::exitStatusAs(*nobody, [&] { return failsOnce() ? 0 : 1; }), 0);
+        EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("locked/a"))));
+    }
     QFile::setPermissions(native(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                                 QFileDevice::ExeOwner);
 }
