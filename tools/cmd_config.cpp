@@ -197,6 +197,9 @@ int runWriteConfig(const QStringList& args)
     }
     if (parser.value(appDir).isEmpty())
         return fail(command, QStringLiteral("--app-dir must name a folder"), kUsageError);
+    // A configuration without a server could never connect.
+    if (parser.value(server).trimmed().isEmpty())
+        return fail(command, QStringLiteral("--server must name the database server or data source"), kUsageError);
     int mode = kDefaultMode;
     if (parser.isSet(modeOption)) {
         const std::optional<int> parsed = parseMode(parser.value(modeOption));
