@@ -6,6 +6,7 @@
 #include "load/applicant.h"
 #include "load/form.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <QRegularExpression>
@@ -141,16 +142,23 @@ TEST_F(Faults, ClientKilledAtAnyPointOfItsSubmissions)
     ASSERT_TRUE(own.connect());
     ASSERT_TRUE(own.registerAccount(kId, QStringLiteral("$argon2id$x")));
     int first = 1;
-    for (int delayMs : {150, 300, 450, 600, 900}) {
+    for (int delayMs : {0, 15, 40, 90, 150, 300}) {
         QProcess load;
         startLoad(load, {QStringLiteral("--applicants"), QStringLiteral("1"), QStringLiteral("--seconds"), QStringLiteral("30"),
                          QStringLiteral("--mix"), QStringLiteral("submit=1"), QStringLiteral("--photo-kb"), QStringLiteral("20"),
                          QStringLiteral("--keep-rows"), QStringLiteral("--first-version"), QString::number(first)});
+        // Killed while it submits: counted from its first submission in,
+        // however long the process took to start.
+        QElapsedTimer started;
+        started.start();
+        while (wholeVersion(first + 2000, kPhoto) < first && started.elapsed() < 30000)
+            QThread::msleep(20);
+        ASSERT_GE(wholeVersion(first + 2000, kPhoto), first) << "no submission within 30 s";
         QThread::msleep(ulong(delayMs));
         load.kill();
         ASSERT_TRUE(load.waitForFinished(10000));
-        // Whatever the moment, the row holds one submission whole.
-        EXPECT_GE(wholeVersion(first + 2000, kPhoto), 0) << "killed after " << delayMs << " ms";
+        // Whatever the moment, the row holds one submission of this run whole.
+        EXPECT_GE(wholeVersion(first + 2000, kPhoto), first) << "killed " << delayMs << " ms after a submission";
         first += 2000;
     }
 }
