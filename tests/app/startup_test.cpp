@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -393,10 +394,26 @@ struct Nobody {
     }
 };
 
+// Whether account may run program (every folder above it open to others).
+bool mayRun(const Nobody& account, const QString& program)
+{
+    const QByteArray path = QFile::encodeName(program);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        account.become()();
+        ::_exit(::access(path.constData(), X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // nobody, when this process may run program as that account (it runs as
-// root, and every folder above program is open to others: a tree under /root
-// is not); else nothing, with the reason in *why.
-std::optional<Nobody> nobodyWhoMayRun(const QString& program, std::string* why)
+// root); else nothing, with the reason in *why. A program in a tree nobody
+// may not enter (one under /root) is copied into a folder open to all first,
+// and program names the copy.
+std::optional<Nobody> nobodyWhoMayRun(QString& program, std::string* why)
 {
     if (::geteuid() != 0) {
         *why = "running the client under another account needs root";
@@ -408,21 +425,23 @@ std::optional<Nobody> nobodyWhoMayRun(const QString& program, std::string* why)
         return std::nullopt;
     }
     const Nobody nobody{account->pw_uid, account->pw_gid};
-    const QByteArray path = QFile::encodeName(program);
-    const pid_t child = ::fork();
-    if (child < 0) {
-        *why = "cannot fork";
+    if (mayRun(nobody, program))
+        return nobody;
+    static QTemporaryDir open;
+    const QString copy = open.filePath(QStringLiteral("quenmoor"));
+    if (open.isValid() && !QFileInfo::exists(copy)) {
+        QFile::copy(program, copy);
+        QFile::setPermissions(open.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                               | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup
+                                               | QFileDevice::ExeGroup);
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                        | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    }
+    if (!mayRun(nobody, copy)) {
+        *why = "the account nobody may not run " + program.toStdString() + " or a copy of it";
         return std::nullopt;
     }
-    if (child == 0) {
-        nobody.become()();
-        ::_exit(::access(path.constData(), X_OK) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        *why = "the account nobody may not run " + program.toStdString();
-        return std::nullopt;
-    }
+    program = copy;
     return nobody;
 }
 

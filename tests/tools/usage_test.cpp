@@ -165,13 +165,26 @@ TEST(AdminResources, NoThreadForTheTimeoutWatchFailsTheOpenWithItsReason)
     if (setpriv.isEmpty() || prlimit.isEmpty())
         GTEST_SKIP() << "needs setpriv and prlimit";
     const QStringList asNobody{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")};
-    if (testsupport::runProgram(setpriv, asNobody + QStringList{QStringLiteral("test"), QStringLiteral("-x"), testsupport::adminProgram()})
-            .exitCode != 0)
-        GTEST_SKIP() << "the account nobody may not run " << testsupport::adminProgram().toStdString();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::permissions(folder.path()) | QFileDevice::ReadOther
                                                          | QFileDevice::ExeOther));
+    const auto nobodyMayRun = [&](const QString& program) {
+        return testsupport::runProgram(setpriv, asNobody + QStringList{QStringLiteral("test"), QStringLiteral("-x"), program})
+                   .exitCode
+            == 0;
+    };
+    // A build in a tree nobody may not enter (one under /root) is run from a
+    // copy in the open folder.
+    QString admin = testsupport::adminProgram();
+    if (!nobodyMayRun(admin)) {
+        const QString copy = folder.filePath(QStringLiteral("quenmoor-admin"));
+        ASSERT_TRUE(QFile::copy(admin, copy));
+        ASSERT_TRUE(QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        admin = copy;
+    }
+    if (!nobodyMayRun(admin))
+        GTEST_SKIP() << "the account nobody may not run " << admin.toStdString();
     const QString database = QStringLiteral("Driver=SQLite3;Database=%1;").arg(folder.filePath(QStringLiteral("x.db")));
     ASSERT_EQ(testsupport::runProgram(testsupport::adminProgram(), {QStringLiteral("init-db"), QStringLiteral("--odbc"), database})
                   .exitCode,
@@ -180,7 +193,7 @@ TEST(AdminResources, NoThreadForTheTimeoutWatchFailsTheOpenWithItsReason)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     const testsupport::ProgramRun run = testsupport::runProgram(
-        setpriv, asNobody + QStringList{prlimit, QStringLiteral("--nproc=1"), QStringLiteral("--"), testsupport::adminProgram(),
+        setpriv, asNobody + QStringList{prlimit, QStringLiteral("--nproc=1"), QStringLiteral("--"), admin,
                                         QStringLiteral("applicants"), QStringLiteral("list"), QStringLiteral("--odbc"), database},
         {}, env);
     EXPECT_EQ(run.exitCode, 3) << run.errText().toStdString();
