@@ -424,6 +424,7 @@ RoundResult runRound(Shared& shared, int round, std::atomic<qint64>& registratio
     RoundResult result;
     result.startedUs = wallMicroseconds();
     double restartIssued = -1;
+    QString restartFailure; // why the restart did not happen, when it did not
     std::thread restarter;
     if (o.restartAt >= 0 && round == 0) {
         restarter = std::thread([&] {
@@ -431,9 +432,14 @@ RoundResult runRound(Shared& shared, int round, std::atomic<qint64>& registratio
             restartIssued = std::chrono::duration<double>(Clock::now() - start).count();
             QProcess p;
             p.start(o.restartCommand.first(), o.restartCommand.mid(1));
-            p.waitForFinished(120000);
-            if (p.exitCode() != 0)
-                err() << "quenmoor-load: the restart command failed: " << p.readAllStandardError() << "\n";
+            if (!p.waitForStarted(10000))
+                restartFailure = QStringLiteral("the restart command could not be started: %1").arg(p.errorString());
+            else if (!p.waitForFinished(120000))
+                restartFailure = QStringLiteral("the restart command did not end within 120 s");
+            else if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+                restartFailure = QStringLiteral("the restart command failed (status %1): %2")
+                                     .arg(p.exitCode())
+                                     .arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
         });
     }
     {
@@ -446,6 +452,9 @@ RoundResult runRound(Shared& shared, int round, std::atomic<qint64>& registratio
     result.endedUs = wallMicroseconds();
     if (restarter.joinable())
         restarter.join();
+    // A run whose restart did not happen proves nothing of one.
+    if (!restartFailure.isEmpty())
+        result.failures << restartFailure;
     if (result.hung) {
         result.failures << QStringLiteral("%1 of %2 applicants did not finish within 60 s of the end")
                                .arg(n - shared.finished.load())

@@ -102,6 +102,22 @@ TEST_F(Faults, ServerRestartedUnderRunningApplicants)
     EXPECT_LE(back.captured(1).toDouble(), 10.0) << output.toStdString();
 }
 
+// A restart that did not happen fails the run: its checks say nothing of
+// one, and throughput "back" at once would read as a quick recovery.
+TEST_F(Faults, ARestartThatDidNotHappenFailsTheRun)
+{
+    for (const QString& command : {QStringLiteral("false"), QStringLiteral("/nonexistent/restart")}) {
+        SCOPED_TRACE(command.toStdString());
+        QProcess load;
+        startLoad(load, {QStringLiteral("--applicants"), QStringLiteral("2"), QStringLiteral("--seconds"), QStringLiteral("2"),
+                         QStringLiteral("--restart-at"), QStringLiteral("1"), QStringLiteral("--restart-command"), command});
+        ASSERT_TRUE(load.waitForFinished(120000));
+        const QString output = QString::fromUtf8(load.readAll());
+        EXPECT_NE(load.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("CHECK FAILED: the restart command"))) << output.toStdString();
+    }
+}
+
 TEST_F(Faults, ClientKilledBetweenTheUpdateAndThePhoto)
 {
     constexpr int kPhoto = 20 * 1024;
