@@ -128,11 +128,15 @@ bool allRead(benchmark::State& state, const std::vector<QString>& values, qint64
     return false;
 }
 
-// The keyed look-up found the one row of key i, every value as stored.
+// The keyed look-up found the one row of key i, every value as stored;
+// checked with the clock stopped.
 bool found(benchmark::State& state, const std::vector<QString>& values, int i)
 {
-    if (values.size() == 4 && values[0] == keyOf(i) && values[1] == nameOf(i) && values[2] == QString::number(i)
-        && values[3] == noteOf(i))
+    state.PauseTiming();
+    const bool same = values.size() == 4 && values[0] == keyOf(i) && values[1] == nameOf(i)
+        && values[2] == QString::number(i) && values[3] == noteOf(i);
+    state.ResumeTiming();
+    if (same)
         return true;
     state.SkipWithError("the keyed look-up did not find the row of its key");
     return false;

@@ -28,6 +28,10 @@ def run_once(bench, repetitions, extra):
     times, medians = {}, {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("error_occurred"):
+            # An engine that is not set up leaves its variants out; any
+            # other error (a check that failed) ends the rounds.
+            if "not set" in (b.get("error_message") or ""):
+                continue
             sys.exit(f"{b['run_name']}: {b.get('error_message')}")
         if b.get("run_type") == "iteration":
             times.setdefault(b["run_name"], []).append(b["real_time"])
