@@ -275,9 +275,11 @@ void ConnectionPrivate::open()
                                  wide(password), SQLSMALLINT(password.size()));
             }
         }
-        // A connect that went through with nothing to cut (a SQLite file
-        // opened slowly on a busy machine) is no time-out: its connection
-        // is whole.
+        // Asked once the deadline can no longer pass. A connect that went
+        // through with nothing to cut (a SQLite file opened slowly on a busy
+        // machine) is no time-out: its connection is whole.
+        if (deadline)
+            deadline->disarm();
         timedOut = deadline && deadline->fired() && (deadline->cutSockets() || !odbc::succeeded(rc));
     }
     if (!odbc::succeeded(rc) || timedOut) {

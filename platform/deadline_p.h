@@ -58,7 +58,8 @@ public:
     // After this returns it can no longer fire; disarming twice is harmless.
     void disarm() noexcept;
     bool armed() const { return m_armed; }
-    // True once the deadline last armed passed and the sockets were shut down.
+    // True once the deadline last armed passed (and the sockets it found were
+    // shut down).
     bool fired() const;
     // True when that firing found a socket to shut down (a driver without
     // sockets, SQLite's, had nothing cut and went on).
@@ -79,7 +80,10 @@ public:
         m_deadline.arm(after);
     }
 
-    // True once the deadline has passed and the sockets were shut down.
+    // Ends the watch early: after this it can no longer pass, and fired()
+    // and cutSockets() tell what it did meanwhile.
+    void disarm() noexcept { m_deadline.disarm(); }
+    // True once the deadline has passed (and the sockets it found were shut down).
     bool fired() const { return m_deadline.fired(); }
     bool cutSockets() const { return m_deadline.cutSockets(); }
 

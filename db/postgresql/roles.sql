@@ -52,8 +52,9 @@ BEGIN
        OR (NEW."理由" IS DISTINCT FROM OLD."理由" AND NEW."理由" IS DISTINCT FROM '')
        -- A row given another number must be sent back as well: an accepted
        -- row renamed to someone else's number would carry its approval and
-       -- seat over to him.
-       OR (NEW."身份证号码" IS DISTINCT FROM OLD."身份证号码"
+       -- seat over to him. (The same number with blanks after it, or another
+       -- case of its x, is no other number, as the unique index reads them.)
+       OR (upper(rtrim(NEW."身份证号码")) IS DISTINCT FROM upper(rtrim(OLD."身份证号码"))
            AND (NEW."审核" IS DISTINCT FROM FALSE OR NEW."通过" IS DISTINCT FROM FALSE
                 OR NEW."理由" IS DISTINCT FROM '')) THEN
         RAISE EXCEPTION 'permission denied: only the personnel office reviews an application'

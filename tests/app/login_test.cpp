@@ -753,23 +753,33 @@ TEST_P(LoginTest, ConcurrentRegistrationOfOneNumberLeavesOneRowAndTellsTheLoser)
     std::thread committer([&other, postgres] {
         QElapsedTimer waited;
         waited.start();
+        // A failure to watch is no reason to end the whole test program: the
+        // commit then comes after the fixed wait.
+        bool watched = false;
         if (postgres) {
-            db::Connection watcher;
-            watcher.setConnectionString(other.connectionString());
-            watcher.open();
-            db::Recordset own;
-            own.open(other, QStringLiteral("SELECT pg_backend_pid() AS p"));
-            const QString blocker = own.field(QStringLiteral("p")).value().toString();
-            for (qint64 n = 0; n == 0 && waited.elapsed() < 30000; std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
-                db::Recordset rs;
-                rs.open(watcher, QStringLiteral("SELECT count(*) AS n FROM pg_stat_activity WHERE %1 = ANY(pg_blocking_pids(pid))")
-                                     .arg(blocker));
-                n = rs.field(QStringLiteral("n")).value().toLongLong();
+            try {
+                db::Connection watcher;
+                watcher.setConnectionString(other.connectionString());
+                watcher.open();
+                db::Recordset own;
+                own.open(other, QStringLiteral("SELECT pg_backend_pid() AS p"));
+                const QString blocker = own.field(QStringLiteral("p")).value().toString();
+                for (qint64 n = 0; n == 0 && waited.elapsed() < 30000; std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+                    db::Recordset rs;
+                    rs.open(watcher, QStringLiteral("SELECT count(*) AS n FROM pg_stat_activity WHERE %1 = ANY(pg_blocking_pids(pid))")
+                                         .arg(blocker));
+                    n = rs.field(QStringLiteral("n")).value().toLongLong();
+                }
+                watched = true;
+            } catch (const db::Error&) {
             }
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(3000));
         }
-        other.execute(QStringLiteral("COMMIT"));
+        if (!watched)
+            std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        try {
+            other.execute(QStringLiteral("COMMIT"));
+        } catch (const db::Error&) {
+        }
     });
     clickLogin();
     committer.join();

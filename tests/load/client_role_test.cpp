@@ -242,6 +242,14 @@ TEST_F(ClientRole, AnAcceptedRowTakesAnotherNumberOnlyWithItsReviewSentBack)
                                                     "\"理由\"='' where \"身份证号码\"=?"),
                                      {db::Param::textValue(blanksAfter), db::Param::textValue(taken)});
     EXPECT_EQ(value(database->ownerConnection(), blanksAfter, QStringLiteral("座位号")).toInt(), 6);
+
+    // Nor is it another number to the guard: an accepted row written with
+    // blanks after its number keeps its review.
+    database->ownerExec(QStringLiteral("UPDATE \"考生\" SET \"审核\"=true, \"通过\"=true WHERE \"身份证号码\"='%1'").arg(blanksAfter));
+    client.db().Connection().execute(QStringLiteral("update \"考生\" set \"身份证号码\"=? where \"身份证号码\"=?"),
+                                     {db::Param::textValue(taken), db::Param::textValue(blanksAfter)});
+    EXPECT_EQ(value(database->ownerConnection(), taken, QStringLiteral("通过")), QVariant(true));
+    EXPECT_EQ(value(database->ownerConnection(), taken, QStringLiteral("座位号")).toInt(), 6);
 }
 
 TEST_F(ClientRole, TheOfficeReviewsSeatsAndDeletes)

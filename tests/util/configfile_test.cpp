@@ -202,7 +202,8 @@ TEST_F(ConfigFileTest, UnwritableFolderFailsWithAMessage)
         GTEST_SKIP() << "running with the power to write any folder, and no account without it";
     for (const QString& folder : {dir_.path(), dir_.filePath(QStringLiteral("app"))})
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
-    ASSERT_TRUE(testsupport::giveTo(*nobody, model, S_IRUSR | S_IXUSR));
+    if (!testsupport::giveTo(*nobody, model, S_IRUSR | S_IXUSR))
+        GTEST_SKIP() << "root here may not give a folder to nobody";
     if (testsupport::exitStatusAs(*nobody, [&] { return QFileInfo(model).isDir() ? 0 : 1; }) != 0)
         GTEST_SKIP() << "nobody cannot reach the test's folder";
     EXPECT_EQ(testsupport::exitStatusAs(*nobody, [&] { return refused() ? 0 : 1; }), 0);

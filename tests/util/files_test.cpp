@@ -130,7 +130,8 @@ TEST_F(FilesTest, InputTextOfAnUnreadableFileIsEmpty)
     const auto linesAsNobody = [&] {
         return testsupport::exitStatusAs(*nobody, [&] { return int(VBFile().InputText(system(QStringLiteral("locked.txt"))).size()); });
     };
-    ASSERT_TRUE(testsupport::giveTo(*nobody, native(QStringLiteral("locked.txt")), S_IRUSR | S_IWUSR));
+    if (!testsupport::giveTo(*nobody, native(QStringLiteral("locked.txt")), S_IRUSR | S_IWUSR))
+        GTEST_SKIP() << "root here may not give a file to nobody";
     if (linesAsNobody() != 1)
         GTEST_SKIP() << "nobody cannot reach the test's folder";
     ASSERT_TRUE(testsupport::giveTo(*nobody, native(QStringLiteral("locked.txt")), S_IWUSR));
@@ -321,7 +322,8 @@ TEST_F(CreateDirTest, AFailureHalfwayKeepsTheFoldersAlreadyMade)
         if (!nobody)
             GTEST_SKIP() << "running with the power to write any folder, and no account without it";
         ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
-        ASSERT_TRUE(testsupport::giveTo(*nobody, native(QStringLiteral("locked")), S_IRUSR | S_IXUSR));
+        if (!testsupport::giveTo(*nobody, native(QStringLiteral("locked")), S_IRUSR | S_IXUSR))
+            GTEST_SKIP() << "root here may not give a folder to nobody";
         if (testsupport::exitStatusAs(*nobody, [&] { return QFileInfo(native(QStringLiteral("locked"))).isDir() ? 0 : 1; }) != 0)
             GTEST_SKIP() << "nobody cannot reach the test's folder";
         EXPECT_EQ(testsupport::exitStatusAs(*nobody, [&] { return failsOnce() ? 0 : 1; }), 0);
