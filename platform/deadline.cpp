@@ -9,6 +9,7 @@
 #include <sys/un.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -201,13 +202,11 @@ int displayPortOf(const char* display)
         return -1;
     std::string_view number = name.substr(colon + 1);
     number = number.substr(0, number.find('.'));
-    if (number.empty() || number.size() > 4
-        || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return -1;
     int n = 0;
-    for (const char c : number)
-        n = n * 10 + (c - '0');
-    return 6000 + n <= 65535 ? 6000 + n : -1;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size() || n < 0 || n > 65535 - 6000)
+        return -1;
+    return 6000 + n;
 }
 
 namespace {

@@ -416,6 +416,17 @@ bool parseSqlServerShape(const QString& s, QHash<QString, QString>* out)
     return false;
 }
 
+// The attributes of the driver manager's data source a string's attributes
+// name ("DSN=..." without a driver of its own); none otherwise. The string's
+// own attributes win over these.
+Attributes namedDataSource(const QHash<QString, QString>& own)
+{
+    const QString named = own.value(QStringLiteral("dsn")).trimmed();
+    if (named.isEmpty() || own.contains(QStringLiteral("driver")))
+        return {};
+    return dataSourceAttributes(named);
+}
+
 } // namespace
 
 QString attributeOf(const OdbcTarget& target, const QString& attribute)
@@ -425,11 +436,7 @@ QString attributeOf(const OdbcTarget& target, const QString& attribute)
     const QHash<QString, QString> own = parseOleDb(target.odbcString);
     if (const auto it = own.constFind(attribute.toLower()); it != own.cend())
         return *it;
-    // The string's attributes win over those of the data source it names.
-    const QString named = own.value(QStringLiteral("dsn")).trimmed();
-    if (!named.isEmpty() && !own.contains(QStringLiteral("driver")))
-        return get(dataSourceAttributes(named), attribute);
-    return {};
+    return get(namedDataSource(own), attribute);
 }
 
 QString driverOf(const OdbcTarget& target) { return attributeOf(target, QStringLiteral("Driver")); }
@@ -456,10 +463,7 @@ bool chooses(const OdbcTarget& target, const QString& attribute)
     if (!target.dataSource.isEmpty())
         return has(target.dataSource, attribute);
     const QHash<QString, QString> own = parseOleDb(target.odbcString);
-    if (own.contains(attribute.toLower()))
-        return true;
-    const QString named = own.value(QStringLiteral("dsn")).trimmed();
-    return !named.isEmpty() && !own.contains(QStringLiteral("driver")) && has(dataSourceAttributes(named), attribute);
+    return own.contains(attribute.toLower()) || has(namedDataSource(own), attribute);
 }
 
 bool limitLockWait(OdbcTarget& target, qint64 milliseconds)

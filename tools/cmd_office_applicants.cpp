@@ -232,14 +232,11 @@ bool formColumn(const db::Field& f)
     return !binary && !apart.contains(f.name());
 }
 
-// Writes DIR/ID.bmp for every stored photo, one photo in memory at a time.
-// Returns the number written; *skipped lists the IDs that make no file name.
+// Writes DIR/ID.bmp for every stored photo, one photo in memory at a time,
+// into the folder dir the caller made. Returns the number written; *skipped
+// lists the IDs that make no file name.
 int writePhotos(Database& db, const QString& dir, QStringList* skipped, QString* error)
 {
-    if (!QDir().mkpath(dir)) {
-        *error = QStringLiteral("cannot create the folder %1").arg(dir);
-        return -1;
-    }
     db::Recordset ids = db.select(QStringLiteral("SELECT {身份证号码} FROM {考生} WHERE {照片} IS NOT NULL ORDER BY {身份证号码}"));
     int written = 0;
     for (; !ids.eof(); ids.moveNext()) {
@@ -292,10 +289,8 @@ int exportTo(Database& db, const QString& path, const std::optional<QString>& ph
     std::unique_ptr<Sheet> sheet;
     if (suffix == QLatin1String("csv"))
         sheet = std::make_unique<CsvSheet>(path);
-    else if (suffix == QLatin1String("xlsx"))
-        sheet = std::make_unique<XlsxSheet>(path);
     else
-        return usageError(QStringLiteral("the file must end in .csv or .xlsx: %1").arg(path));
+        sheet = std::make_unique<XlsxSheet>(path);
 
     // On PostgreSQL the whole export, photos included, reads one state of
     // the table: pages read one after the other would miss an applicant whose

@@ -60,15 +60,14 @@ QString unfitRole(db::Connection& c, const QString& name)
     db::Recordset rs;
     if (c.engine() == db::Engine::PostgreSQL) {
         rs.open(c,
-                QStringLiteral("SELECT CASE WHEN ? IN (current_user, session_user) THEN 'the login running this command' "
-                               "WHEN ? LIKE 'pg\\_%' OR ? = 'public' THEN 'a role of PostgreSQL''s own' "
+                QStringLiteral("SELECT CASE WHEN n IN (current_user, session_user) THEN 'the login running this command' "
+                               "WHEN n LIKE 'pg\\_%' OR n = 'public' THEN 'a role of PostgreSQL''s own' "
                                "WHEN EXISTS (SELECT 1 FROM pg_tables WHERE schemaname = current_schema() "
-                               "AND tablename IN ('考生', '参数', '词典', '考场') AND tableowner = ?) THEN 'the owner of the tables' "
-                               "WHEN EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ? AND rolsuper) THEN 'a superuser' "
-                               "WHEN EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ? AND rolcanlogin) THEN 'a login' "
-                               "ELSE '' END"),
-                {db::Param::textValue(name), db::Param::textValue(name), db::Param::textValue(name),
-                 db::Param::textValue(name), db::Param::textValue(name), db::Param::textValue(name)});
+                               "AND tablename IN ('考生', '参数', '词典', '考场') AND tableowner = n) THEN 'the owner of the tables' "
+                               "WHEN EXISTS (SELECT 1 FROM pg_roles WHERE rolname = n AND rolsuper) THEN 'a superuser' "
+                               "WHEN EXISTS (SELECT 1 FROM pg_roles WHERE rolname = n AND rolcanlogin) THEN 'a login' "
+                               "ELSE '' END FROM (SELECT CAST(? AS name) AS n) given"),
+                {db::Param::textValue(name)});
     } else {
         rs.open(c,
                 QStringLiteral("SELECT CASE WHEN ? = USER_NAME() THEN 'the user running this command' "

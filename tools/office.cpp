@@ -111,11 +111,10 @@ bool Database::open(const QCommandLineParser& parser, const QString& command)
             return false;
         }
         connection = *line;
-    } else {
-        if (tools::holdsPassword(connection))
-            fail(command, QStringLiteral("warning: the connection string on the command line holds a password (PWD=), "
-                                         "which the process list and the shell's history keep; give --odbc - and the "
-                                         "string on standard input instead"), 0);
+    } else if (tools::holdsPassword(connection)) {
+        fail(command, QStringLiteral("warning: the connection string on the command line holds a password (PWD=), "
+                                     "which the process list and the shell's history keep; give --odbc - and the "
+                                     "string on standard input instead"), 0);
     }
     return open(connection, command);
 }
